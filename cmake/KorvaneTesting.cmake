@@ -1,0 +1,24 @@
+# korvane_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
+# Builds a GoogleTest executable and registers each of its tests with ctest.
+# Every test binary gets its own per-user folder under the build tree, so no
+# test writes into the developer's real home.
+include(GoogleTest)
+
+function(korvane_add_test name)
+  if(NOT KORVANE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  add_dependencies(${name} korvane_resources)
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  file(MAKE_DIRECTORY ${home})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${KORVANE_BIN_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "XDG_DATA_HOME=${home}")
+endfunction()
