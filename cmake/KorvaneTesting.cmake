@@ -22,3 +22,15 @@ function(korvane_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "XDG_DATA_HOME=${home}")
 endfunction()
+
+# korvane_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+# A Google Benchmark program named bench_<name>; `make bench` runs them all.
+function(korvane_add_bench name)
+  if(NOT KORVANE_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  add_dependencies(bench_${name} korvane_resources)
+endfunction()

@@ -18,6 +18,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates python3
+  # fuzzing with clang (optional targets)
+  libclang-rt-14-dev
 )
 
 missing=()
