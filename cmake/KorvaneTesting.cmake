@@ -1,4 +1,4 @@
-# korvane_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
+# korvane_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [NO_MAIN])
 # Builds a GoogleTest executable and registers each of its tests with ctest.
 # Every test binary gets its own per-user folder under the build tree, so no
 # test writes into the developer's real home.
@@ -8,12 +8,15 @@ function(korvane_add_test name)
   if(NOT KORVANE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  if(NOT ARG_NO_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
   add_dependencies(${name} korvane_resources)
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${home})
