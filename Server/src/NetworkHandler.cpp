@@ -1,0 +1,166 @@
+#include "NetworkHandler.h"
+
+#include "ENet/ENetServer.h"
+#include "GameLogic.h"
+#include "IGameLogic.h"
+#include "IPlayer.h"
+#include "IPlayerManager.h"
+#include "LogText.h"
+#include "Logger/Logger.h"
+#include "ServerConfig.h"
+
+#include <map>
+
+std::atomic<bool> NetworkHandler::stopRequested{false};
+
+NetworkHandler::NetworkHandler(IGameLogic* logic, ServerConfig* config)
+    : logic(logic),
+      config(config),
+      maxPlayerCount(static_cast<uint16_t>(config->getMaxPlayerCount())),
+      registrationEnabled(config->getBool(RegisterOnZelk)),
+      lobby(this),
+      game(this)
+{
+}
+
+NetworkHandler::~NetworkHandler()
+{
+    stopRegistration();
+}
+
+void NetworkHandler::requestStop()
+{
+    stopRequested.store(true);
+}
+
+bool NetworkHandler::run(uint16_t port)
+{
+    this->port = port;
+    server.reset(Network::ENet::createENetServer());
+    if (!server->start(port, maxPlayerCount))
+    {
+        Logger::instance().error("Unable to connect the server");
+        server.reset();
+        return false;
+    }
+    Logger::instance().info("Server running on port {}...", port);
+
+    if (registrationEnabled && !startRegistration())
+        return false;
+
+    Timer timer(this, LoopPeriodMs);
+    timer.run();
+    return !failed;
+}
+
+bool NetworkHandler::onTimeout(float dt)
+{
+    if (stopRequested.load())
+        return false;
+
+    updateRegistration(dt);
+    server->receive(lobby, game);
+    lobby.update(dt);
+
+    if (lobby.getState() == LobbyServer::Start && logic->getState() == GameLogic::Created)
+    {
+        game.start();
+        server->sendGameStarted(logic->getSeed());
+    }
+
+    game.update(dt);
+
+    if (logic->getState() == GameLogic::Ended)
+    {
+        // The clone keeps the players and the listeners (the race driver among
+        // them) and starts over in Created.
+        logic.reset(logic->clone());
+        lobby.restartCountdown();
+    }
+
+    if (!renewRegistrationIfNeeded())
+    {
+        failed = true;
+        return false;
+    }
+    return !stopRequested.load();
+}
+
+void NetworkHandler::acceptPlayer(Network::Server::Client* client, const std::string& login)
+{
+    if (logic->getState() != GameLogic::Created)
+    {
+        releaseClient(client, true);
+        return;
+    }
+
+    IPlayerManager* players = logic->getPlayerManager();
+    int error = -1;
+    if (players->getPlayerCount() >= config->getMaxPlayerCount())
+        error = 0;
+    else if (players->hasPlayerNamed(login))
+        error = 1;
+    if (error >= 0)
+    {
+        client->sendAuthError(error);
+        releaseClient(client, true);
+        return;
+    }
+
+    std::map<uint32_t, std::string> present;
+    players->forEachPlayer(
+        [&present](IPlayer& player) { present[static_cast<uint32_t>(player.getId())] = player.getName(); });
+
+    IPlayer* player = players->addPlayer(login);
+    const uint32_t id = static_cast<uint32_t>(player->getId());
+    Logger::instance().info("Player {} (#{}) joined", escapeForLog(player->getName()), id);
+
+    client->sendAuthSuccess(id, present);
+    if (lobby.getState() == LobbyServer::CountingDown)
+        client->sendTimeBeforeGameStart(lobby.getCountdown().getRemaining());
+    server->broadcastPlayerJoined(id, player->getName());
+    releaseClient(client, false);
+}
+
+void NetworkHandler::checkToken(Network::Server::Client* client, const std::string& login, const std::string& token)
+{
+    // Without a web registration nothing can check the token; start-up refuses
+    // the only configuration in which the lobby would ask.
+    (void)client;
+    (void)login;
+    (void)token;
+}
+
+void NetworkHandler::releaseClient(Network::Server::Client* client, bool destroy)
+{
+    server->releaseClient(client, destroy);
+}
+
+// --- Web registration ---------------------------------------------------
+
+bool NetworkHandler::startRegistration()
+{
+    // Here the ZELKServer is created on `port` and its connect() makes up to
+    // five blocking attempts; false ends the program.
+    Logger::instance().error("Registration on ZELK is not available in this build");
+    return false;
+}
+
+void NetworkHandler::updateRegistration(float dt)
+{
+    // webRegistration->update(dt): pings, and delivery of finished token checks.
+    (void)dt;
+}
+
+bool NetworkHandler::renewRegistrationIfNeeded()
+{
+    // After a failed ping, and only while no race runs, webRegistration->connect()
+    // registers again; false when that fails.
+    return true;
+}
+
+void NetworkHandler::stopRegistration()
+{
+    // delete webRegistration;
+    webRegistration = nullptr;
+}

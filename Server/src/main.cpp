@@ -1,0 +1,94 @@
+#include "GameLogic.h"
+#include "LogText.h"
+#include "Logger/Logger.h"
+#include "NetworkHandler.h"
+#include "ServerConfig.h"
+#include "Utils.h"
+
+#include <csignal>
+#include <exception>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <string>
+
+namespace
+{
+void onStopSignal(int)
+{
+    NetworkHandler::requestStop();
+}
+
+void installStopHandlers()
+{
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+} // namespace
+
+static int run(int argc, char** argv)
+{
+    redirectOutput("server.log", "KorvaneServer");
+    Logger logger("server", "KorvaneServer");
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    ServerConfig config(userDataPath("server.conf", "KorvaneServer"));
+    if (!config.load())
+        config.writeDefaults();
+
+    if (config.getBool(RequireAuthentification) && !config.getBool(RegisterOnZelk))
+    {
+        Logger::instance().error(
+            "You can't require ZELK authentication from players without registering the server itself on ZELK.");
+        Logger::instance().error("Either disable players' authentication (RequireAuthentification=false) or "
+                                 "enable server registering (RegisterOnZelk=true).");
+        return 1;
+    }
+
+    uint16_t port = static_cast<uint16_t>(config.getInt(Port, 0));
+    if (argc > 1)
+    {
+        int value = 0;
+        if (!parseLeadingInt(argv[1], value))
+        {
+            std::cerr << "Usage: " << argv[0] << " [port]" << std::endl;
+            Logger::instance().error("Invalid port argument \"{}\": expected a number", escapeForLog(argv[1]));
+            return 2;
+        }
+        port = static_cast<uint16_t>(value);
+    }
+
+    const int configuredMax = config.getInt(MaxPlayerCount, 0);
+    if (configuredMax > static_cast<int>(ServerConfig::MaxRacers))
+        Logger::instance().info("MaxPlayerCount is {}, but a race has {} start positions: admitting at most {} players",
+                                configuredMax, ServerConfig::MaxRacers, ServerConfig::MaxRacers);
+
+    installStopHandlers();
+
+    bool ok = false;
+    {
+        NetworkHandler handler(new GameLogic(true, false), &config);
+        ok = handler.run(port);
+    }
+    if (ok)
+        Logger::instance().info("Server stopped");
+    return ok ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    try
+    {
+        return run(argc, argv);
+    }
+    catch (const std::exception& e)
+    {
+        // Before the logger exists (no per-user folder) only the console is left.
+        std::cerr << "server: " << e.what() << std::endl;
+        return 1;
+    }
+}
