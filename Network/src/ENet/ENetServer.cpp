@@ -1,0 +1,761 @@
+#include "ENet/ENetServer.h"
+
+#include <algorithm>
+#include <set>
+
+#include "ENet/ENetSupport.h"
+#include "Logger/Logger.h"
+#include "Packets.pb.h"
+#include "Protocol.h"
+
+namespace Network {
+namespace ENet {
+
+using namespace detail;
+
+namespace {
+
+// ENet's peer ids are 12 bits wide; one slot stays spare so that a
+// connection beyond the limit is accepted and closed at once instead of
+// being dropped silently (the client would only see its own time-out).
+constexpr std::size_t MAXIMUM_PEERS = 4095;
+
+std::uint64_t serialOf(const ENetPeer* peer)
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(peer->data));
+}
+
+void setSerial(ENetPeer* peer, std::uint64_t serial)
+{
+    peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(serial));
+}
+
+std::vector<std::uint8_t> serverEvent(ProtoPacket::ServerEvent::Type type, std::uint32_t data)
+{
+    ProtoPacket::ServerEvent event;
+    event.set_type(type);
+    event.set_i_data(data);
+    return writeMessage(ID_SERVER_EVENT, event, false);
+}
+
+void fillPosition(const Network::Position& position, ProtoPacket::Position* out)
+{
+    toVector3f(position.coord, out->mutable_coord());
+    toQuaternion(position.orientation, out->mutable_orientation());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Client
+
+ENetServer::Client::Client(ENetServer* server, std::uint64_t serial) : _server(server), _serial(serial) {}
+
+unsigned ENetServer::Client::getPing()
+{
+    return _server->pingOf(_serial);
+}
+
+void ENetServer::Client::disconnect()
+{
+    _server->disconnectPeer(_serial);
+}
+
+void ENetServer::Client::sendAuthSuccess(std::uint32_t id, const std::map<std::uint32_t, std::string>& players)
+{
+    Logger::instance().trace("[Network] Send authentication success for player #{}", id);
+    ProtoPacket::AuthenticationResponse response;
+    response.set_id(id);
+    for (const auto& [playerId, name] : players)
+    {
+        ProtoPacket::Player* player = response.add_players();
+        player->set_id(playerId);
+        player->set_name(name);
+    }
+    _server->sendTo(_serial, writeMessage(ID_AUTHENTICATION_RESPONSE, response, false), Reliability::Reliable);
+    _server->registerClient(this, id);
+}
+
+void ENetServer::Client::sendAuthError(const int& code)
+{
+    Logger::instance().trace("[Network] Send authentication error");
+    int sent = code;
+    if (code < ProtoPacket::AuthenticationResponse::ERROR_SERVER_FULL ||
+        code > ProtoPacket::AuthenticationResponse::ERROR_DIFFERENT_PROTOCOL_VERSION)
+    {
+        Logger::instance().error("[Network] Unknown authentication error: {}", code);
+        sent = ProtoPacket::AuthenticationResponse::ERROR_UNKNOWN;
+    }
+    ProtoPacket::AuthenticationResponse response;
+    response.set_error(static_cast<ProtoPacket::AuthenticationResponse::Error>(sent));
+    _server->sendTo(_serial, writeMessage(ID_AUTHENTICATION_RESPONSE, response, false), Reliability::Reliable);
+    // A refused connection has nothing more to do here: close it once the
+    // answer has gone out, which frees its slot.
+    _server->disconnectPeer(_serial);
+}
+
+void ENetServer::Client::sendServerInformations(const std::string& protocolVersion, const std::string& name,
+                                                const std::string& motd, std::uint32_t maxPlayerCount, bool inGame,
+                                                bool authRequired, const std::vector<std::string>& playerNames)
+{
+    Logger::instance().trace("[Network] Send server informations");
+    ProtoPacket::ServerInformations informations;
+    informations.set_protocol_version(protocolVersion);
+    informations.set_name(name);
+    informations.set_motd(motd);
+    informations.set_max_player_count(maxPlayerCount);
+    informations.set_auth_required(authRequired);
+    informations.set_status(inGame ? ProtoPacket::ServerInformations::STATUS_INGAME
+                                   : ProtoPacket::ServerInformations::STATUS_OPEN);
+    for (const std::string& playerName : playerNames)
+        informations.add_player_names(playerName);
+    _server->sendTo(_serial, writeMessage(ID_SERVER_INFORMATIONS, informations, false), Reliability::Reliable);
+}
+
+void ENetServer::Client::sendTimeBeforeGameStart(std::uint32_t seconds)
+{
+    Logger::instance().trace("[Network] Send time before game start: {} seconds. Only to player #{}", seconds,
+                             _admitted ? std::to_string(_id) : std::string("-1"));
+    _server->sendTo(_serial, serverEvent(ProtoPacket::ServerEvent::TYPE_GAME_START_COUNTDOWN, seconds),
+                    Reliability::Reliable);
+}
+
+// ---------------------------------------------------------------- Server
+
+Network::Server* createENetServer()
+{
+    return new ENetServer();
+}
+
+ENetServer::ENetServer()
+{
+    GOOGLE_PROTOBUF_VERIFY_VERSION;
+    initialize();
+}
+
+ENetServer::~ENetServer()
+{
+    stop();
+    std::lock_guard<std::mutex> lock(_registryMutex);
+    // A client may stand in several of these lists: destroy each once.
+    std::set<Client*> owned;
+    for (auto& entry : _clientsBySerial)
+        owned.insert(entry.second);
+    for (auto& entry : _clientsById)
+        owned.insert(entry.second);
+    owned.insert(_pendingClients.begin(), _pendingClients.end());
+    owned.insert(_lostAdmissions.begin(), _lostAdmissions.end());
+    for (Client* client : owned)
+        delete client;
+    _clientsBySerial.clear();
+    _clientsById.clear();
+    _pendingClients.clear();
+    _lostAdmissions.clear();
+}
+
+bool ENetServer::start(std::uint16_t port, std::uint16_t maxPlayers)
+{
+    stop();
+    // Room for every admitted player plus as many connections being turned
+    // away, so that a full server can still answer "server full".
+    std::size_t limit = std::max<std::size_t>(1, 2 * static_cast<std::size_t>(maxPlayers));
+    limit = std::min(limit, MAXIMUM_PEERS - 1);
+
+    ENetAddress address;
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    ENetHost* host = enet_host_create(&address, limit + 1, CHANNEL_COUNT, 0, 0);
+    if (!host)
+        return false;
+    applyLimits(host);
+
+    std::lock_guard<std::mutex> lock(_hostMutex);
+    _host = host;
+    _connectionLimit = limit;
+    _peers.clear();
+    return true;
+}
+
+void ENetServer::stop()
+{
+    std::lock_guard<std::mutex> lock(_hostMutex);
+    if (!_host)
+        return;
+    for (auto& [serial, peer] : _peers)
+        enet_peer_disconnect_later(peer, 0);
+    enet_host_flush(_host);
+    // Up to 300 ms for the disconnection notices (and what was queued before
+    // them) to leave.
+    const std::uint64_t deadline = getTime() + 300;
+    std::size_t open = _peers.size();
+    ENetEvent event;
+    while (open > 0)
+    {
+        const std::uint64_t now = getTime();
+        if (now >= deadline)
+            break;
+        const int result = enet_host_service(_host, &event, static_cast<enet_uint32>(deadline - now));
+        if (result < 0)
+            break;
+        if (result == 0)
+            continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        else if (event.type == ENET_EVENT_TYPE_DISCONNECT && serialOf(event.peer) != 0)
+        {
+            setSerial(event.peer, 0);
+            --open;
+        }
+        else if (event.type == ENET_EVENT_TYPE_CONNECT)
+            enet_peer_reset(event.peer);
+    }
+    enet_host_destroy(_host);
+    _host = nullptr;
+    _peers.clear();
+    _connectionLimit = 0;
+}
+
+std::uint16_t ENetServer::getPort()
+{
+    std::lock_guard<std::mutex> lock(_hostMutex);
+    return _host ? _host->address.port : 0;
+}
+
+std::size_t ENetServer::registeredCount()
+{
+    std::lock_guard<std::mutex> lock(_registryMutex);
+    return _clientsById.size();
+}
+
+std::size_t ENetServer::pendingCount()
+{
+    std::lock_guard<std::mutex> lock(_registryMutex);
+    return _pendingClients.size();
+}
+
+void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
+{
+    reportLostAdmissions(lobby);
+    for (;;)
+    {
+        ENetEvent event;
+        std::uint64_t serial = 0;
+        {
+            std::lock_guard<std::mutex> lock(_hostMutex);
+            if (!_host)
+                return;
+            const int result = enet_host_service(_host, &event, 0);
+            if (result < 0)
+            {
+                Logger::instance().error("[Network] Receiving failed on the server socket");
+                return;
+            }
+            if (result == 0)
+                return;
+            switch (event.type)
+            {
+            case ENET_EVENT_TYPE_CONNECT:
+                if (_peers.size() >= _connectionLimit)
+                {
+                    setSerial(event.peer, 0);
+                    enet_peer_disconnect(event.peer, 0);
+                    enet_host_flush(_host);
+                    Logger::instance().error("[Network] Connection refused: all {} connection slots are in use",
+                                             _connectionLimit);
+                    continue;
+                }
+                serial = ++_nextSerial;
+                setSerial(event.peer, serial);
+                _peers[serial] = event.peer;
+                enet_peer_timeout(event.peer, 0, SESSION_TIMEOUT_MS, SESSION_TIMEOUT_MS);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                serial = serialOf(event.peer);
+                setSerial(event.peer, 0);
+                if (serial == 0)
+                    continue;
+                _peers.erase(serial);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                serial = serialOf(event.peer);
+                if (serial == 0)
+                {
+                    // From a connection refused for lack of slots.
+                    enet_packet_destroy(event.packet);
+                    continue;
+                }
+                break;
+            default:
+                continue;
+            }
+        }
+
+        switch (event.type)
+        {
+        case ENET_EVENT_TYPE_CONNECT:
+        {
+            Client* client = new Client(this, serial);
+            _temporary = client;
+            _temporaryReleased = false;
+            lobby.onNewConnection(client);
+            endTemporary(client, false);
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT:
+        {
+            // Only an admitted player leaves; a connection that was never
+            // admitted goes unreported.
+            Client* client = findBySerial(serial);
+            if (client)
+            {
+                lobby.onPlayerLeft(client->_id);
+                if (findBySerial(serial) == client)
+                    removeClient(client);
+            }
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE:
+        {
+            Client* client = findBySerial(serial);
+            if (client)
+                dispatchPacket(client, event.packet->data, event.packet->dataLength, lobby, game);
+            else
+            {
+                client = new Client(this, serial);
+                _temporary = client;
+                _temporaryReleased = false;
+                const bool keep = dispatchPacket(client, event.packet->data, event.packet->dataLength, lobby, game);
+                endTemporary(client, keep);
+            }
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void ENetServer::dispatchUnknown(const std::uint8_t* data, std::size_t size, ILobbyMessageHandler& lobby,
+                                 IGameMessageHandler& game)
+{
+    Client* client = new Client(this, 0);
+    _temporary = client;
+    _temporaryReleased = false;
+    const bool keep = dispatchPacket(client, data, size, lobby, game);
+    endTemporary(client, keep);
+}
+
+void ENetServer::endTemporary(Client* client, bool keepPending)
+{
+    _temporary = nullptr;
+    if (_temporaryReleased)
+        return;
+    std::lock_guard<std::mutex> lock(_registryMutex);
+    if (client->_admitted)
+        return; // the registry owns it now
+    if (keepPending)
+        _pendingClients.push_front(client);
+    else
+        delete client;
+}
+
+bool ENetServer::dispatchPacket(Client* client, const std::uint8_t* data, std::size_t size,
+                                ILobbyMessageHandler& lobby, IGameMessageHandler& game)
+{
+    const std::optional<std::uint8_t> id = getMessageId(data, size);
+    if (!id)
+    {
+        Logger::instance().error("[Network] Dropped a packet of {} bytes without a message id", size);
+        return false;
+    }
+    auto malformed = [&] {
+        Logger::instance().error("[Network] Dropped malformed message {} ({} bytes)", static_cast<int>(*id), size);
+    };
+    // Race messages name the sender by its registered id: a connection that
+    // is not admitted has none.
+    auto admitted = [&] {
+        if (client->_admitted)
+            return true;
+        Logger::instance().error("[Network] Dropped message {} from a connection that is not admitted",
+                                 static_cast<int>(*id));
+        return false;
+    };
+
+    switch (*id)
+    {
+    case ID_AUTHENTICATION_REQUEST:
+    {
+        if (client->_admitted)
+        {
+            Logger::instance().error("[Network] Ignored authentication request of admitted player #{}", client->_id);
+            return false;
+        }
+        ProtoPacket::AuthenticationRequest request;
+        if (!readMessage(data, size, request).ok)
+        {
+            malformed();
+            return false;
+        }
+        lobby.onAuthenticationRequest(client, request.protocolversion(), request.login(),
+                                      request.has_authtoken() ? &request.authtoken() : nullptr);
+        return true;
+    }
+    case ID_BONUS_USED:
+        if (admitted())
+            game.onUseBonus(client, client->_id);
+        return false;
+    case ID_SERVER_INFORMATIONS_REQUEST:
+        lobby.onServerInformationsRequest(client);
+        return false;
+    case ID_PLAYER_READY:
+        if (admitted())
+            game.onPlayerReady(client, client->_id);
+        return false;
+    case ID_PLAYER_MOVEMENT_UPDATE:
+    {
+        ProtoPacket::PlayerMovementUpdate update;
+        if (!readMessage(data, size, update).ok)
+        {
+            malformed();
+            return false;
+        }
+        if (admitted())
+            game.onPlayerMovement(client, client->_id, update.turn_factor(), update.thrust_factor(),
+                                  update.brake_factor(), update.pitch_factor());
+        return false;
+    }
+    default:
+        Logger::instance().error("[Network] Dropped unhandled message id {}", static_cast<int>(*id));
+        return false;
+    }
+}
+
+void ENetServer::reportLostAdmissions(ILobbyMessageHandler& lobby)
+{
+    std::vector<Client*> lost;
+    {
+        std::lock_guard<std::mutex> lock(_registryMutex);
+        lost.swap(_lostAdmissions);
+    }
+    for (Client* client : lost)
+    {
+        {
+            std::lock_guard<std::mutex> lock(_registryMutex);
+            auto it = _clientsById.find(client->_id);
+            if (it == _clientsById.end() || it->second != client)
+                continue; // released meanwhile
+        }
+        lobby.onPlayerLeft(client->_id);
+        removeClient(client);
+    }
+}
+
+bool ENetServer::isOpen(std::uint64_t serial)
+{
+    std::lock_guard<std::mutex> lock(_hostMutex);
+    return _peers.count(serial) != 0;
+}
+
+void ENetServer::registerClient(Client* client, std::uint32_t id)
+{
+    std::uint64_t closeSerial = 0;
+    {
+        std::lock_guard<std::mutex> lock(_registryMutex);
+        _pendingClients.remove(client);
+
+        auto byId = _clientsById.find(id);
+        if (byId != _clientsById.end() && byId->second != client)
+        {
+            // The id moves to the new connection; the earlier one can no
+            // longer be addressed, so it is closed.
+            Client* earlier = byId->second;
+            Logger::instance().error("[Network] Player #{} admitted again: closing its earlier connection", id);
+            closeSerial = earlier->_serial;
+            forgetClient(earlier);
+            delete earlier;
+        }
+        if (client->_admitted && client->_id != id)
+        {
+            auto own = _clientsById.find(client->_id);
+            if (own != _clientsById.end() && own->second == client)
+                _clientsById.erase(own);
+        }
+        auto bySerial = _clientsBySerial.find(client->_serial);
+        if (bySerial != _clientsBySerial.end() && bySerial->second != client)
+        {
+            // One connection carries one player: the earlier one has left.
+            Client* earlier = bySerial->second;
+            _clientsBySerial.erase(bySerial);
+            _lostAdmissions.push_back(earlier);
+        }
+
+        client->_id = id;
+        client->_admitted = true;
+        _clientsBySerial[client->_serial] = client;
+        _clientsById[id] = client;
+        if (!isOpen(client->_serial))
+            _lostAdmissions.push_back(client); // reported by the next receive
+    }
+    if (closeSerial != 0 && closeSerial != client->_serial)
+        disconnectPeer(closeSerial);
+}
+
+void ENetServer::forgetClient(Client* client)
+{
+    auto bySerial = _clientsBySerial.find(client->_serial);
+    if (bySerial != _clientsBySerial.end() && bySerial->second == client)
+        _clientsBySerial.erase(bySerial);
+    auto byId = _clientsById.find(client->_id);
+    if (byId != _clientsById.end() && byId->second == client)
+        _clientsById.erase(byId);
+    _pendingClients.remove(client);
+    _lostAdmissions.erase(std::remove(_lostAdmissions.begin(), _lostAdmissions.end(), client), _lostAdmissions.end());
+}
+
+void ENetServer::removeClient(Client* client)
+{
+    std::lock_guard<std::mutex> lock(_registryMutex);
+    forgetClient(client);
+    delete client;
+}
+
+ENetServer::Client* ENetServer::findBySerial(std::uint64_t serial)
+{
+    std::lock_guard<std::mutex> lock(_registryMutex);
+    auto it = _clientsBySerial.find(serial);
+    return it == _clientsBySerial.end() ? nullptr : it->second;
+}
+
+ENetServer::Client* ENetServer::findById(std::uint32_t id)
+{
+    std::lock_guard<std::mutex> lock(_registryMutex);
+    auto it = _clientsById.find(id);
+    return it == _clientsById.end() ? nullptr : it->second;
+}
+
+void ENetServer::releaseClient(Network::Server::Client* base, bool destroy)
+{
+    Client* client = static_cast<Client*>(base);
+    if (!client)
+        return;
+    std::lock_guard<std::mutex> lock(_registryMutex);
+    _pendingClients.remove(client);
+    if (client == _temporary)
+        _temporaryReleased = true;
+    if (destroy)
+    {
+        forgetClient(client);
+        delete client;
+    }
+}
+
+// ---------------------------------------------------------------- sending
+
+void ENetServer::sendTo(std::uint64_t serial, const std::vector<std::uint8_t>& bytes, Reliability reliability)
+{
+    std::lock_guard<std::mutex> lock(_hostMutex);
+    if (!_host)
+        return;
+    auto it = _peers.find(serial);
+    if (it == _peers.end() || it->second->state != ENET_PEER_STATE_CONNECTED)
+        return; // the connection has closed
+    const bool reliable = reliability != Reliability::Unreliable;
+    ENetPacket* packet = makePacket(bytes, reliable);
+    if (!packet)
+        return;
+    if (enet_peer_send(it->second, reliable ? CHANNEL_RELIABLE : CHANNEL_UNRELIABLE, packet) < 0)
+    {
+        Logger::instance().error("[Network] Could not send a message of {} bytes", bytes.size());
+        enet_packet_destroy(packet);
+        return;
+    }
+    enet_host_flush(_host);
+}
+
+void ENetServer::sendToAll(const std::vector<std::uint8_t>& bytes, Reliability reliability, std::uint64_t excluded)
+{
+    std::lock_guard<std::mutex> lock(_hostMutex);
+    if (!_host || _peers.empty())
+        return;
+    const bool reliable = reliability != Reliability::Unreliable;
+    ENetPacket* packet = makePacket(bytes, reliable);
+    if (!packet)
+        return;
+    for (auto& [serial, peer] : _peers)
+    {
+        if (serial == excluded || peer->state != ENET_PEER_STATE_CONNECTED)
+            continue;
+        if (enet_peer_send(peer, reliable ? CHANNEL_RELIABLE : CHANNEL_UNRELIABLE, packet) < 0)
+            Logger::instance().error("[Network] Could not send a message of {} bytes", bytes.size());
+    }
+    if (packet->referenceCount == 0)
+        enet_packet_destroy(packet);
+    enet_host_flush(_host);
+}
+
+void ENetServer::disconnectPeer(std::uint64_t serial)
+{
+    std::lock_guard<std::mutex> lock(_hostMutex);
+    if (!_host)
+        return;
+    auto it = _peers.find(serial);
+    if (it == _peers.end())
+        return;
+    enet_peer_disconnect_later(it->second, 0);
+    enet_host_flush(_host);
+}
+
+unsigned ENetServer::pingOf(std::uint64_t serial)
+{
+    std::lock_guard<std::mutex> lock(_hostMutex);
+    auto it = _peers.find(serial);
+    if (!_host || it == _peers.end())
+        return 0;
+    return it->second->roundTripTime;
+}
+
+void ENetServer::kickPlayer(std::uint32_t id)
+{
+    std::uint64_t serial = 0;
+    {
+        std::lock_guard<std::mutex> lock(_registryMutex);
+        auto it = _clientsById.find(id);
+        if (it == _clientsById.end())
+            return;
+        serial = it->second->_serial;
+    }
+    disconnectPeer(serial);
+}
+
+void ENetServer::sendPlayerInformations(std::uint32_t id, std::uint32_t rank, const Network::Movement& movement,
+                                        const Network::MovementFactor& factors)
+{
+    Logger::instance().debug("[Network] Send player informations");
+    std::uint64_t serial = 0;
+    {
+        std::lock_guard<std::mutex> lock(_registryMutex);
+        auto it = _clientsById.find(id);
+        if (it != _clientsById.end())
+            serial = it->second->_serial;
+    }
+    ProtoPacket::PlayerInformations informations;
+    informations.set_id(id);
+    informations.set_rank(rank);
+    informations.set_ping(serial != 0 ? pingOf(serial) : 0);
+    toVector3f(movement.coord, informations.mutable_position()->mutable_coord());
+    toQuaternion(movement.orientation, informations.mutable_position()->mutable_orientation());
+    toVector3f(movement.speed, informations.mutable_speed());
+    informations.set_turn_factor(factors.turn);
+    informations.set_thrust_factor(factors.thrust);
+    informations.set_brake_factor(factors.brake);
+    sendToAll(writeMessage(ID_PLAYER_INFORMATIONS, informations, true), Reliability::Unreliable);
+}
+
+void ENetServer::sendGameStarted(int seed)
+{
+    Logger::instance().trace("[Network] Send tgame started with seed {}", seed);
+    ProtoPacket::GameStarted started;
+    started.set_seed(seed);
+    sendToAll(writeMessage(ID_GAME_STARTED, started, false), Reliability::Reliable);
+}
+
+void ENetServer::broadcastPlayerJoined(std::uint32_t id, const std::string& name)
+{
+    Logger::instance().trace("[Network] Send player joined {} (#{})", name, id);
+    std::uint64_t excluded = 0;
+    {
+        std::lock_guard<std::mutex> lock(_registryMutex);
+        auto it = _clientsById.find(id);
+        if (it != _clientsById.end())
+            excluded = it->second->_serial;
+    }
+    ProtoPacket::ServerEvent event;
+    event.set_type(ProtoPacket::ServerEvent::TYPE_PLAYER_JOINED);
+    event.set_i_data(id);
+    event.set_s_data(name);
+    sendToAll(writeMessage(ID_SERVER_EVENT, event, false), Reliability::ReliableOrdered, excluded);
+}
+
+void ENetServer::broadcastPlayerLeft(std::uint32_t id)
+{
+    Logger::instance().trace("[Network] Send player left #{}", id);
+    sendToAll(serverEvent(ProtoPacket::ServerEvent::TYPE_PLAYER_LEFT, id), Reliability::ReliableOrdered);
+}
+
+void ENetServer::sendTimeBeforeGameStart(std::uint32_t seconds)
+{
+    Logger::instance().trace("[Network] Send time before game start: {} seconds", seconds);
+    sendToAll(serverEvent(ProtoPacket::ServerEvent::TYPE_GAME_START_COUNTDOWN, seconds), Reliability::Reliable);
+}
+
+void ENetServer::sendTimeBeforeGameEnd(std::uint32_t seconds)
+{
+    Logger::instance().trace("[Network] Send time before game end: {} seconds", seconds);
+    sendToAll(serverEvent(ProtoPacket::ServerEvent::TYPE_GAME_END_COUNTDOWN, seconds), Reliability::Reliable);
+}
+
+void ENetServer::sendWarmUpTime(std::uint32_t seconds)
+{
+    Logger::instance().trace("[Network] Send warmup time of {} seconds", seconds);
+    sendToAll(serverEvent(ProtoPacket::ServerEvent::TYPE_WARMUP_COUNTDOWN, seconds), Reliability::Reliable);
+}
+
+void ENetServer::sendBonusCreated(std::uint32_t id, std::uint32_t effect, const Network::Position& position,
+                                  std::uint32_t chunkId)
+{
+    Logger::instance().trace("[Network] Send bonus {} created with action {}", id, effect);
+    ProtoPacket::BonusCreated created;
+    created.set_id(id);
+    created.set_effect(effect);
+    fillPosition(position, created.mutable_position());
+    created.set_chunk_id(chunkId);
+    sendToAll(writeMessage(ID_BONUS_CREATED, created, false), Reliability::Reliable);
+}
+
+void ENetServer::sendBonusTaken(std::uint32_t bonusId, std::uint32_t playerId)
+{
+    Logger::instance().trace("[Network] Send bonus {} taken by player {}", bonusId, playerId);
+    ProtoPacket::BonusTaken taken;
+    taken.set_bonus_id(bonusId);
+    taken.set_player_id(playerId);
+    sendToAll(writeMessage(ID_BONUS_TAKEN, taken, false), Reliability::Reliable);
+}
+
+void ENetServer::sendBonusUsed(std::uint32_t bonusId, std::uint32_t playerId)
+{
+    Logger::instance().trace("[Network] Send bonus {} used by player {}", bonusId, playerId);
+    ProtoPacket::BonusUsed used;
+    used.set_bonus_id(bonusId);
+    used.set_player_id(playerId);
+    sendToAll(writeMessage(ID_BONUS_USED, used, false), Reliability::Reliable);
+}
+
+void ENetServer::sendMineSpawned(std::uint32_t id, const Network::Position& position, std::uint32_t chunkId)
+{
+    Logger::instance().trace("[Network] Send mine {} spawned", id);
+    ProtoPacket::MineSpawned spawned;
+    spawned.set_id(id);
+    fillPosition(position, spawned.mutable_position());
+    spawned.set_chunk_id(chunkId);
+    sendToAll(writeMessage(ID_MINE_SPAWNED, spawned, false), Reliability::Reliable);
+}
+
+void ENetServer::sendMineCollision(std::uint32_t mineId, std::uint32_t playerId)
+{
+    Logger::instance().trace("[Network] Send collision between mine {} and player {}", mineId, playerId);
+    ProtoPacket::MineCollision collision;
+    collision.set_mine_id(mineId);
+    collision.set_player_id(playerId);
+    sendToAll(writeMessage(ID_MINE_COLLISION, collision, false), Reliability::Reliable);
+}
+
+void ENetServer::sendPlayerFallen(std::uint32_t playerId)
+{
+    Logger::instance().trace("[Network] Send player has fallen {}", playerId);
+    ProtoPacket::PlayerFallen fallen;
+    fallen.set_player_id(playerId);
+    sendToAll(writeMessage(ID_PLAYER_FALLEN, fallen, false), Reliability::Reliable);
+}
+
+} // namespace ENet
+} // namespace Network

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Server.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace Network {
+namespace ENet {
+
+// Network::Server over one ENet host. ENet reuses its peer slots, so every
+// connection gets a serial of its own (kept in the peer's data); a Client
+// whose serial no longer matches its peer refers to a closed connection and
+// sends nothing. One mutex guards the host, another the registry; neither is
+// held while a handler runs.
+class ENetServer : public Network::Server
+{
+public:
+    class Client : public Network::Server::Client
+    {
+    public:
+        Client(ENetServer* server, std::uint64_t serial);
+        ~Client() override {}
+
+        unsigned getPing() override;
+        void disconnect() override;
+        void sendAuthSuccess(std::uint32_t id, const std::map<std::uint32_t, std::string>& players) override;
+        void sendAuthError(const int& code) override;
+        void sendServerInformations(const std::string& protocolVersion, const std::string& name,
+                                    const std::string& motd, std::uint32_t maxPlayerCount, bool inGame,
+                                    bool authRequired, const std::vector<std::string>& playerNames) override;
+        void sendTimeBeforeGameStart(std::uint32_t seconds) override;
+
+        bool isAdmitted() const { return _admitted; }
+        std::uint32_t getId() const { return _id; }
+        std::uint64_t getSerial() const { return _serial; }
+
+    private:
+        friend class ENetServer;
+
+        ENetServer* _server;
+        std::uint64_t _serial;
+        std::uint32_t _id = 0;
+        bool _admitted = false;
+    };
+
+    ENetServer();
+    ~ENetServer() override;
+
+    ENetServer(const ENetServer&) = delete;
+    ENetServer& operator=(const ENetServer&) = delete;
+
+    bool start(std::uint16_t port, std::uint16_t maxPlayers) override;
+    void stop() override;
+    void receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game) override;
+    void kickPlayer(std::uint32_t id) override;
+    void sendPlayerInformations(std::uint32_t id, std::uint32_t rank, const Network::Movement& movement,
+                                const Network::MovementFactor& factors) override;
+    void sendGameStarted(int seed) override;
+    void broadcastPlayerJoined(std::uint32_t id, const std::string& name) override;
+    void broadcastPlayerLeft(std::uint32_t id) override;
+    void sendTimeBeforeGameStart(std::uint32_t seconds) override;
+    void sendTimeBeforeGameEnd(std::uint32_t seconds) override;
+    void sendWarmUpTime(std::uint32_t seconds) override;
+    void sendBonusCreated(std::uint32_t id, std::uint32_t effect, const Network::Position& position,
+                          std::uint32_t chunkId) override;
+    void sendBonusTaken(std::uint32_t bonusId, std::uint32_t playerId) override;
+    void sendBonusUsed(std::uint32_t bonusId, std::uint32_t playerId) override;
+    void sendMineSpawned(std::uint32_t id, const Network::Position& position, std::uint32_t chunkId) override;
+    void sendMineCollision(std::uint32_t mineId, std::uint32_t playerId) override;
+    void sendPlayerFallen(std::uint32_t playerId) override;
+    void releaseClient(Network::Server::Client* client, bool destroy) override;
+
+    // The bound UDP port (the real one when started on port 0), 0 when stopped.
+    std::uint16_t getPort();
+    std::size_t registeredCount();
+    std::size_t pendingCount();
+
+    // Handles one received packet as if it came from a connection that is
+    // neither admitted nor pending. The packet bytes stay the caller's.
+    void dispatchUnknown(const std::uint8_t* data, std::size_t size, ILobbyMessageHandler& lobby,
+                         IGameMessageHandler& game);
+
+private:
+    enum class Reliability
+    {
+        Unreliable,
+        Reliable,
+        ReliableOrdered,
+    };
+
+    void registerClient(Client* client, std::uint32_t id);
+    void removeClient(Client* client);
+    Client* findBySerial(std::uint64_t serial);
+    Client* findById(std::uint32_t id);
+
+    void sendTo(std::uint64_t serial, const std::vector<std::uint8_t>& bytes, Reliability reliability);
+    // To every open connection but the one with serial `excluded` (0: none).
+    void sendToAll(const std::vector<std::uint8_t>& bytes, Reliability reliability, std::uint64_t excluded = 0);
+    void disconnectPeer(std::uint64_t serial);
+    unsigned pingOf(std::uint64_t serial);
+    bool isOpen(std::uint64_t serial);
+
+    // Returns whether a temporary client is to be kept as pending.
+    bool dispatchPacket(Client* client, const std::uint8_t* data, std::size_t size, ILobbyMessageHandler& lobby,
+                        IGameMessageHandler& game);
+    void endTemporary(Client* client, bool keepPending);
+    void reportLostAdmissions(ILobbyMessageHandler& lobby);
+    void forgetClient(Client* client); // registry lock held
+
+    // Lock order: registry before host, never the reverse.
+    std::mutex _hostMutex;
+    _ENetHost* _host = nullptr;
+    std::size_t _connectionLimit = 0;
+    std::unordered_map<std::uint64_t, _ENetPeer*> _peers; // open connections by serial
+    std::uint64_t _nextSerial = 0;
+
+    std::mutex _registryMutex;
+    std::map<std::uint64_t, Client*> _clientsBySerial; // owns the registered clients
+    std::unordered_map<std::uint32_t, Client*> _clientsById;
+    std::list<Client*> _pendingClients; // owned, newest first
+    std::vector<Client*> _lostAdmissions; // admitted after their connection had closed
+
+    // The temporary client of the packet being dispatched, and whether a
+    // handler released it during the call.
+    Client* _temporary = nullptr;
+    bool _temporaryReleased = false;
+};
+
+// A stopped server with an empty registry; the caller owns it.
+Network::Server* createENetServer();
+
+} // namespace ENet
+} // namespace Network
