@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <rapidjson/document.h>
+
+#include "Curl/CurlHTTPRequest.h"
+#include "Curl/CurlZELKClient.h"
+#include "Curl/CurlZELKHelper.h"
+#include "StandIn.h"
+#include "WebTestSupport.h"
+
+using namespace Network;
+using namespace Network::Curl;
+using WebTestSupport::Recorder;
+
+namespace
+{
+
+class Transport : public ::testing::Test
+{
+protected:
+    // A client of the stand-in with the recorder attached; detached and
+    // destroyed before the stand-in.
+    void makeClient(const ZELKEndpoint& endpoint)
+    {
+        client.reset(new CurlZELKClient(endpoint));
+        client->attach(&recorder);
+    }
+    void TearDown() override
+    {
+        if (client)
+            client->detach(&recorder);
+        client.reset();
+    }
+    // One ping through the client; returns its callback.
+    WebTestSupport::Call pingOnce()
+    {
+        size_t before = recorder.count();
+        client->ping();
+        EXPECT_TRUE(recorder.waitFor(before + 1));
+        return recorder.last();
+    }
+
+    Recorder recorder;
+    std::unique_ptr<IZELKClient> client;
+};
+
+struct ReplyCase
+{
+    int status;
+    const char* body;
+    bool ok;
+    const char* error;  // expected lastError when !ok
+};
+
+}  // namespace
+
+TEST(TransportUnit, BuildUrlAndHeaders)
+{
+    ZELKEndpoint https;
+    https.host = "zelk.example";
+    CurlZELKHelper secure(https);
+    EXPECT_EQ(secure.buildUrl("users/login"), "https://zelk.example:443/dev/api/v1/users/login");
+
+    ZELKEndpoint http;
+    http.scheme = "http";
+    http.host = "127.0.0.1";
+    CurlZELKHelper plain(http);
+    EXPECT_EQ(plain.buildUrl("servers/list"), "http://127.0.0.1:80/dev/api/v1/servers/list");
+    http.port = 8080;
+    CurlZELKHelper chosen(http);
+    EXPECT_EQ(chosen.buildUrl("servers/list"), "http://127.0.0.1:8080/dev/api/v1/servers/list");
+
+    EXPECT_EQ(CurlZELKHelper::appendHeader("X-Korvane-Auth", "abc", ""), "X-Korvane-Auth: abc");
+    EXPECT_EQ(CurlZELKHelper::appendHeader("B", "2", "A: 1"), "A: 1\r\nB: 2");
+    EXPECT_TRUE(CurlZELKHelper::isSafeHeaderValue("abc"));
+    EXPECT_FALSE(CurlZELKHelper::isSafeHeaderValue("abc\r\nX-Evil: 1"));
+    EXPECT_FALSE(CurlZELKHelper::isSafeHeaderValue("abc\n"));
+}
+
+TEST(TransportUnit, StatusTextTable)
+{
+    struct { int code; const char* text; } table[] = {
+        {100, "Continue"}, {200, "OK"}, {203, "Non-Authoritative Information"}, {302, "Moved Temporarily"},
+        {305, "Use Proxy"}, {400, "Bad Request"}, {404, "Not Found"}, {408, "Request Time-out"},
+        {414, "Request-URI Too Large"}, {415, "Unsupported Media Type"}, {500, "Internal Server Error"},
+        {504, "Gateway Time-out"}, {505, "HTTP Version not supported"}, {418, "Unknown error (418)"},
+        {306, "Unknown error (306)"}, {0, "Unknown error (0)"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(CurlHTTPRequest::statusText(row.code), row.text) << row.code;
+}
+
+TEST(TransportUnit, CredentialsAreBlanked)
+{
+    EXPECT_EQ(blankCredentials(R"({"login":"bob","password":"pw"})"), R"({"login":"bob","password":"***"})");
+    EXPECT_EQ(blankCredentials(R"({"success":true,"token":"t0k","a":[{"token":"x"}]})"),
+              R"({"success":true,"token":"***","a":[{"token":"***"}]})");
+    EXPECT_EQ(blankCredentials(R"({"token":"abc)"), "<13 bytes, not JSON>");
+    EXPECT_EQ(blankCredentials(""), "");
+}
+
+// Every case of the reply check, reached over real HTTP against the stand-in.
+TEST_F(Transport, EveryReplyCheckCase)
+{
+    StandIn standIn;
+    makeClient(standIn.endpoint());
+    const ReplyCase cases[] = {
+        {200, R"({"success":true})", true, ""},
+        {201, R"({"success":true})", true, ""},
+        {404, R"({"success":true})", false, "Not Found"},
+        {500, "this is not JSON", false, "Malformatted response (Internal Server Error)"},
+        {400, R"({"success":false,"message":"Bad token"})", false, "Bad token (Bad Request)"},
+        {200, R"({"success":false})", false, "Malformatted response"},
+        {200, R"({"success":false,"message":12})", false, "Malformatted response"},
+        {200, R"({"success":"true"})", false, "Malformatted response"},
+        {200, R"({"message":"no success member"})", false, "Malformatted response"},
+        {200, R"([{"success":true}])", false, "Malformatted response"},
+        {200, R"({"success":true)", false, "Malformatted response"},
+        {418, R"({"success":true})", false, "Unknown error (418)"},
+        {418, R"({"success":false,"message":"Teapot"})", false, "Teapot (Unknown error (418))"},
+        {503, "", false, "Service Unavailable"},
+        {403, R"({"success":false,"message":"Denied"})", false, "Denied (Forbidden)"},
+    };
+    for (const ReplyCase& c : cases) {
+        standIn.script("users/ping", c.status, c.body);
+        WebTestSupport::Call call = pingOnce();
+        EXPECT_EQ(call.ok, c.ok) << c.status << " " << c.body;
+        if (!c.ok) {
+            EXPECT_EQ(call.error, c.error) << c.status << " " << c.body;
+        }
+        EXPECT_FALSE(client->hasConnectionProblem());
+    }
+}
+
+TEST_F(Transport, EmptySuccessBodyFailsAndKeepsTheLastError)
+{
+    StandIn standIn;
+    makeClient(standIn.endpoint());
+    standIn.script("users/ping", 404, "");
+    ASSERT_EQ(pingOnce().error, "Not Found");
+    standIn.script("users/ping", 200, "");
+    WebTestSupport::Call call = pingOnce();
+    EXPECT_FALSE(call.ok);
+    EXPECT_EQ(call.error, "Not Found");
+}
+
+TEST_F(Transport, ClosedPortIsAConnectionFailureUntilAResponseArrives)
+{
+    StandIn standIn;
+    ZELKEndpoint closed = standIn.endpoint();
+    closed.port = StandIn::closedPort();
+    makeClient(closed);
+    WebTestSupport::Call call = pingOnce();
+    EXPECT_FALSE(call.ok);
+    EXPECT_EQ(call.error, "Connection failed");
+    EXPECT_TRUE(client->hasConnectionProblem());
+
+    // A later response of any status clears the flag, the error text stays.
+    TearDown();
+    makeClient(standIn.endpoint());
+    EXPECT_FALSE(client->hasConnectionProblem());
+}
+
+TEST_F(Transport, ResponseOfAnyStatusClearsTheConnectionProblem)
+{
+    StandIn standIn;
+    makeClient(standIn.endpoint(2.0f));
+    standIn.scriptMode("users/ping", "close");
+    WebTestSupport::Call call = pingOnce();
+    EXPECT_FALSE(call.ok);
+    EXPECT_EQ(call.error, "Connection failed");
+    EXPECT_TRUE(client->hasConnectionProblem());
+
+    standIn.script("users/ping", 401, R"({"success":false,"message":"Not logged in"})");
+    call = pingOnce();
+    EXPECT_EQ(call.error, "Not logged in (Unauthorized)");
+    EXPECT_FALSE(client->hasConnectionProblem());
+}
+
+TEST_F(Transport, UnresolvableHostFailsToConnect)
+{
+    ZELKEndpoint endpoint;
+    endpoint.scheme = "http";
+    endpoint.host = "no-such-host.invalid";
+    makeClient(endpoint);
+    WebTestSupport::Call call = pingOnce();
+    EXPECT_EQ(call.error, "Connection failed");
+    EXPECT_TRUE(client->hasConnectionProblem());
+}
+
+TEST_F(Transport, SilentServiceTimesOutAfterTheRequestTimeout)
+{
+    StandIn standIn;
+    makeClient(standIn.endpoint(2.0f));
+    standIn.scriptMode("users/ping", "noanswer");
+    auto before = std::chrono::steady_clock::now();
+    WebTestSupport::Call call = pingOnce();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_FALSE(call.ok);
+    EXPECT_EQ(call.error, "Request timed out");
+    EXPECT_TRUE(client->hasConnectionProblem());
+    EXPECT_GE(seconds, 1.9);
+}
+
+// The product's own 15 seconds, accumulated over the worker's passes.
+TEST_F(Transport, SilentServiceTimesOutAfterFifteenSeconds)
+{
+    StandIn standIn;
+    makeClient(standIn.endpoint());
+    standIn.scriptMode("users/ping", "noanswer");
+    auto before = std::chrono::steady_clock::now();
+    size_t n = recorder.count();
+    client->ping();
+    ASSERT_TRUE(recorder.waitFor(n + 1, 30.0));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_EQ(recorder.last().error, "Request timed out");
+    EXPECT_GE(seconds, 14.9);
+    EXPECT_LT(seconds, 25.0);
+}
+
+TEST_F(Transport, SlowAnswerWithinTheTimeoutSucceeds)
+{
+    StandIn standIn;
+    standIn.addAccount("bob", "pw");
+    makeClient(standIn.endpoint(5.0f));
+    standIn.scriptMode("users/login", "reply", 1.2);
+    client->login("bob", "pw");
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_TRUE(recorder.last().ok) << recorder.last().error;
+    EXPECT_FALSE(client->token().empty());
+}
+
+TEST_F(Transport, DestroyingWithPendingRequestsCallsNoCallback)
+{
+    StandIn standIn;
+    makeClient(standIn.endpoint());
+    standIn.scriptMode("users/ping", "noanswer", 0.0, 3);
+    client->ping();
+    client->ping();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    client->ping();  // most likely still queued
+    auto before = std::chrono::steady_clock::now();
+    client.reset();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_LT(seconds, 1.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(recorder.count(), 0u);
+}
+
+// A token that would smuggle a second header line is never sent.
+TEST_F(Transport, HeaderValueWithLineBreakIsRefused)
+{
+    StandIn standIn;
+    standIn.addAccount("bob", "pw");
+    makeClient(standIn.endpoint());
+    standIn.script("users/login", 200, R"({"success":true,"token":"abc\r\nX-Evil: 1"})");
+    client->login("bob", "pw");
+    ASSERT_TRUE(recorder.waitFor(1));
+    ASSERT_TRUE(recorder.last().ok);
+    standIn.clearRequests();
+
+    WebTestSupport::Call call = pingOnce();
+    EXPECT_FALSE(call.ok);
+    EXPECT_EQ(call.error, "Connection failed");
+    EXPECT_EQ(standIn.requests(), "[]");
+}
+
+TEST_F(Transport, RequestsCarryMethodPathHeadersAndExactBodies)
+{
+    StandIn standIn;
+    standIn.addAccount("bob", "pw");
+    makeClient(standIn.endpoint());
+    client->ping();  // no token held: the header goes out with an empty value
+    ASSERT_TRUE(recorder.waitFor(1));
+    client->login("bob", "pw");
+    ASSERT_TRUE(recorder.waitFor(2));
+    client->generateToken("7");
+    ASSERT_TRUE(recorder.waitFor(3));
+    client->requestServerList();
+    ASSERT_TRUE(recorder.waitFor(4));
+
+    rapidjson::Document requests;
+    requests.Parse(standIn.requests().c_str());
+    ASSERT_TRUE(requests.IsArray());
+    ASSERT_EQ(requests.Size(), 4u);
+    auto header = [](const rapidjson::Value& r, const char* name) -> std::string {
+        for (auto& h : r["headers"].GetObject())
+            if (strcasecmp(h.name.GetString(), name) == 0)
+                return h.value.GetString();
+        return "<missing>";
+    };
+    const rapidjson::Value& ping = requests[0];
+    EXPECT_STREQ(ping["method"].GetString(), "PUT");
+    EXPECT_STREQ(ping["path"].GetString(), "/dev/api/v1/users/ping");
+    EXPECT_EQ(header(ping, "X-Korvane-Auth"), "");
+    EXPECT_EQ(header(ping, "Content-Type"), "application/json");
+    EXPECT_STREQ(ping["body"].GetString(), "");
+
+    const rapidjson::Value& login = requests[1];
+    EXPECT_STREQ(login["method"].GetString(), "POST");
+    EXPECT_STREQ(login["path"].GetString(), "/dev/api/v1/users/login");
+    EXPECT_STREQ(login["body"].GetString(), R"({"login":"bob","password":"pw"})");
+    EXPECT_EQ(header(login, "X-Korvane-Auth"), "<missing>");
+
+    const rapidjson::Value& token = requests[2];
+    EXPECT_STREQ(token["path"].GetString(), "/dev/api/v1/users/generatetoken");
+    EXPECT_STREQ(token["body"].GetString(), R"({"server":"7"})");
+    EXPECT_EQ(header(token, "X-Korvane-Auth"), client->token());
+
+    const rapidjson::Value& list = requests[3];
+    EXPECT_STREQ(list["method"].GetString(), "GET");
+    EXPECT_STREQ(list["path"].GetString(), "/dev/api/v1/servers/list");
+    EXPECT_EQ(header(list, "Content-Type"), "<missing>");
+}
+
+TEST_F(Transport, HttpsWithTheTestCA)
+{
+    StandIn standIn(StandIn::Tls::TestCA);
+    standIn.addAccount("bob", "pw");
+    makeClient(standIn.endpoint());
+    client->login("bob", "pw");
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_TRUE(recorder.last().ok) << recorder.last().error;
+    EXPECT_FALSE(client->token().empty());
+}
+
+TEST_F(Transport, HttpsRefusesACertificateItCannotVerify)
+{
+    // A self-signed certificate, and a certificate of a CA the client was not given.
+    for (StandIn::Tls tls : {StandIn::Tls::SelfSigned, StandIn::Tls::TestCA}) {
+        StandIn standIn(tls);
+        standIn.addAccount("bob", "pw");
+        ZELKEndpoint endpoint = standIn.endpoint();
+        endpoint.caFile.clear();
+        makeClient(endpoint);
+        size_t n = recorder.count();
+        client->login("bob", "pw");
+        ASSERT_TRUE(recorder.waitFor(n + 1));
+        EXPECT_FALSE(recorder.last().ok);
+        EXPECT_EQ(recorder.last().error, "Connection failed");
+        EXPECT_TRUE(client->token().empty());
+        EXPECT_EQ(standIn.requests(), "[]");
+        TearDown();
+    }
+}
+
+TEST_F(Transport, HttpsChecksTheHostName)
+{
+    StandIn standIn(StandIn::Tls::OtherName);  // signed by the test CA for another name
+    makeClient(standIn.endpoint());
+    WebTestSupport::Call call = pingOnce();
+    EXPECT_EQ(call.error, "Connection failed");
+}

@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include <curl/curl.h>
+#include <spdlog/spdlog.h>
+
+#include "Logger/Logger.h"
+#include "WebTestSupport.h"
+
+// Every web test runs with the debug dumps on, so the credential check sees
+// everything the transport would ever write.
+int main(int argc, char** argv)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    ::testing::InitGoogleTest(&argc, argv);
+    int result = 0;
+    {
+        Logger logger(WebTestSupport::loggerName, WebTestSupport::appFolder);
+        if (auto library = spdlog::get(WebTestSupport::loggerName))
+            library->set_level(spdlog::level::debug);
+        result = RUN_ALL_TESTS();
+    }
+    curl_global_cleanup();
+    return result;
+}

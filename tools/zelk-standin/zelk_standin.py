@@ -1,0 +1,462 @@
+#!/usr/bin/env python3
+"""Local stand-in of the Korvane web account service (ZELK).
+
+Serves every call the game client and the dedicated server make, on loopback,
+over HTTP or HTTPS:
+
+  POST   /dev/api/v1/users/login          {"login","password"}        -> {"token"}
+  PUT    /dev/api/v1/users/ping           X-Korvane-Auth
+  POST   /dev/api/v1/users/logout         X-Korvane-Auth
+  POST   /dev/api/v1/users/subscribe      {"emailAddress"}
+  GET    /dev/api/v1/servers/list                                     -> {"servers": [...]}
+  POST   /dev/api/v1/users/generatetoken  X-Korvane-Auth {"server"}   -> {"token"} (join token)
+  POST   /dev/api/v1/servers/register     {"name",...,"secure"}       -> {"token"} (server token)
+  PUT    /dev/api/v1/servers/ping         X-Korvane-ServerAuth {"players_current"}
+  DELETE /dev/api/v1/servers/unregister   X-Korvane-ServerAuth
+  POST   /dev/api/v1/servers/checktoken   X-Korvane-ServerAuth {"login","token"}
+
+Passwords are kept as salted PBKDF2 hashes; a join token is bound to one login
+and one registered server and is accepted once.
+
+Tests steer it through /_standin/ (loopback only, never part of the service):
+
+  POST   /_standin/accounts  {"login","password"}             add an account
+  POST   /_standin/script    {"call","status","body","delay","mode","times"}
+                             the next `times` requests of `call` (for example
+                             "users/login") get `status` and the raw `body`
+                             after `delay` seconds; mode "noanswer" holds the
+                             connection open without a reply, "close" closes
+                             it without one
+  DELETE /_standin/script                                      drop all scripts
+  GET    /_standin/requests                                    requests received
+  DELETE /_standin/requests
+  GET    /_standin/servers                                     registered servers
+
+On start it prints one line "ZELK stand-in listening on <scheme>://<host>:<port>"
+(port 0 picks a free port).
+"""
+
+import argparse
+import hashlib
+import hmac
+import http.server
+import json
+import secrets
+import socket
+import ssl
+import sys
+import threading
+import time
+
+PREFIX = "/dev/api/v1/"
+CONTROL = "/_standin/"
+PBKDF2_ROUNDS = 100_000
+JOIN_TOKEN_SECONDS = 120.0
+
+
+class Store:
+    def __init__(self, server_expiry):
+        self.lock = threading.Lock()
+        self.accounts = {}        # login -> (salt, hash)
+        self.login_tokens = {}    # token -> login
+        self.servers = {}         # id -> record
+        self.server_tokens = {}   # token -> id
+        self.join_tokens = {}     # token -> (login, server id, expiry)
+        self.next_server_id = 1
+        self.scripts = {}         # call -> [script, ...]
+        self.requests = []
+        self.server_expiry = server_expiry
+
+    def add_account(self, login, password):
+        salt = secrets.token_bytes(16)
+        digest = hashlib.pbkdf2_hmac("sha256", password.encode(), salt, PBKDF2_ROUNDS)
+        with self.lock:
+            self.accounts[login] = (salt, digest)
+
+    def check_password(self, login, password):
+        with self.lock:
+            entry = self.accounts.get(login)
+        if entry is None:
+            # Same cost for unknown logins, so timing tells nothing.
+            hashlib.pbkdf2_hmac("sha256", password.encode(), b"0" * 16, PBKDF2_ROUNDS)
+            return False
+        salt, digest = entry
+        candidate = hashlib.pbkdf2_hmac("sha256", password.encode(), salt, PBKDF2_ROUNDS)
+        return hmac.compare_digest(candidate, digest)
+
+    def next_script(self, call):
+        with self.lock:
+            queue = self.scripts.get(call)
+            if not queue:
+                return None
+            script = queue[0]
+            times = script.get("times", 1)
+            if times > 0:
+                times -= 1
+                script["times"] = times
+                if times == 0:
+                    queue.pop(0)
+            return dict(script)
+
+    def live_servers(self):
+        now = time.monotonic()
+        return [s for s in self.servers.values() if now - s["last_ping"] <= self.server_expiry]
+
+
+def reply(success, **members):
+    body = {"success": success}
+    body.update(members)
+    return json.dumps(body)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    server_version = "ZELKStandIn/1.0"
+    protocol_version = "HTTP/1.0"
+
+    # -- plumbing -------------------------------------------------------
+    def log_message(self, format, *args):
+        if not self.server.quiet:
+            # Method, path and status only: bodies and headers carry credentials.
+            sys.stderr.write("zelk-standin: %s\n" % (format % args))
+
+    def read_body(self):
+        length = self.headers.get("Content-Length")
+        if not length:
+            return b""
+        try:
+            size = int(length)
+        except ValueError:
+            return b""
+        if size < 0 or size > 1 << 20:
+            return b""
+        return self.rfile.read(size)
+
+    def send(self, status, body, content_type="application/json"):
+        data = body.encode() if isinstance(body, str) else body
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        if data:
+            self.wfile.write(data)
+
+    def hold_without_answer(self):
+        # Keep the connection open and silent until the client gives up.
+        deadline = time.monotonic() + 120
+        self.connection.settimeout(0.2)
+        while time.monotonic() < deadline:
+            try:
+                if self.connection.recv(1, socket.MSG_PEEK) == b"":
+                    break
+            except socket.timeout:
+                continue
+            except (OSError, ValueError):
+                break
+            time.sleep(0.2)
+        self.close_connection = True
+
+    def do_GET(self):
+        self.dispatch("GET")
+
+    def do_POST(self):
+        self.dispatch("POST")
+
+    def do_PUT(self):
+        self.dispatch("PUT")
+
+    def do_DELETE(self):
+        self.dispatch("DELETE")
+
+    def dispatch(self, method):
+        body = self.read_body()
+        path = self.path.split("?", 1)[0]
+        store = self.server.store
+        if path.startswith(CONTROL):
+            self.control(method, path[len(CONTROL):], body)
+            return
+        with store.lock:
+            store.requests.append({
+                "method": method,
+                "path": path,
+                "headers": {k: v for k, v in self.headers.items()},
+                "body": body.decode("utf-8", "replace"),
+            })
+        if not path.startswith(PREFIX):
+            self.send(404, reply(False, message="Unknown call"))
+            return
+        call = path[len(PREFIX):]
+        script = store.next_script(call)
+        if script is not None:
+            mode = script.get("mode", "reply")
+            time.sleep(float(script.get("delay", 0)))
+            if mode == "close":
+                self.close_connection = True
+                try:
+                    self.connection.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+                return
+            if mode == "noanswer":
+                self.hold_without_answer()
+                return
+            if "status" in script:
+                self.send(int(script["status"]), script.get("body", ""))
+                return
+            # Only a delay: go on with the real answer.
+        try:
+            document = json.loads(body) if body else {}
+        except ValueError:
+            self.send(400, reply(False, message="Body is not JSON"))
+            return
+        if not isinstance(document, dict):
+            self.send(400, reply(False, message="Body is not a JSON object"))
+            return
+        routes = {
+            ("POST", "users/login"): self.users_login,
+            ("PUT", "users/ping"): self.users_ping,
+            ("POST", "users/logout"): self.users_logout,
+            ("POST", "users/subscribe"): self.users_subscribe,
+            ("GET", "servers/list"): self.servers_list,
+            ("POST", "users/generatetoken"): self.users_generatetoken,
+            ("POST", "servers/register"): self.servers_register,
+            ("PUT", "servers/ping"): self.servers_ping,
+            ("DELETE", "servers/unregister"): self.servers_unregister,
+            ("POST", "servers/checktoken"): self.servers_checktoken,
+        }
+        route = routes.get((method, call))
+        if route is None:
+            self.send(404, reply(False, message="Unknown call"))
+            return
+        status, text = route(document)
+        self.send(status, text)
+
+    # -- control --------------------------------------------------------
+    def control(self, method, what, body):
+        store = self.server.store
+        try:
+            document = json.loads(body) if body else {}
+        except ValueError:
+            self.send(400, reply(False, message="Body is not JSON"))
+            return
+        if method == "POST" and what == "accounts":
+            store.add_account(str(document["login"]), str(document["password"]))
+            self.send(200, reply(True))
+        elif method == "POST" and what == "script":
+            with store.lock:
+                store.scripts.setdefault(document["call"], []).append(document)
+            self.send(200, reply(True))
+        elif method == "DELETE" and what == "script":
+            with store.lock:
+                store.scripts.clear()
+            self.send(200, reply(True))
+        elif method == "GET" and what == "requests":
+            with store.lock:
+                self.send(200, json.dumps(store.requests))
+        elif method == "DELETE" and what == "requests":
+            with store.lock:
+                store.requests.clear()
+            self.send(200, reply(True))
+        elif method == "GET" and what == "servers":
+            with store.lock:
+                servers = [{k: v for k, v in s.items() if k not in ("token", "last_ping")}
+                           for s in store.servers.values()]
+            self.send(200, json.dumps(servers))
+        else:
+            self.send(404, reply(False, message="Unknown control call"))
+
+    # -- the service ----------------------------------------------------
+    def login_of(self):
+        token = self.headers.get("X-Korvane-Auth", "")
+        with self.server.store.lock:
+            return self.server.store.login_tokens.get(token) if token else None
+
+    def server_of(self):
+        token = self.headers.get("X-Korvane-ServerAuth", "")
+        with self.server.store.lock:
+            server_id = self.server.store.server_tokens.get(token) if token else None
+            return server_id if server_id in self.server.store.servers else None
+
+    def users_login(self, document):
+        login, password = document.get("login"), document.get("password")
+        if not isinstance(login, str) or not isinstance(password, str):
+            return 400, reply(False, message="Missing login or password")
+        if not self.server.store.check_password(login, password):
+            return 401, reply(False, message="Invalid login or password")
+        token = secrets.token_hex(16)
+        with self.server.store.lock:
+            self.server.store.login_tokens[token] = login
+        return 200, reply(True, token=token)
+
+    def users_ping(self, document):
+        if self.login_of() is None:
+            return 401, reply(False, message="Not logged in")
+        return 200, reply(True)
+
+    def users_logout(self, document):
+        token = self.headers.get("X-Korvane-Auth", "")
+        with self.server.store.lock:
+            if self.server.store.login_tokens.pop(token, None) is None:
+                return 401, reply(False, message="Not logged in")
+        return 200, reply(True)
+
+    def users_subscribe(self, document):
+        if not isinstance(document.get("emailAddress"), str) or "@" not in document["emailAddress"]:
+            return 400, reply(False, message="Invalid e-mail address")
+        return 200, reply(True)
+
+    def servers_list(self, document):
+        with self.server.store.lock:
+            servers = [{
+                "id": s["id"], "name": s["name"], "description": s["description"],
+                "address": s["address"], "port": s["port"],
+                "players_current": s["players_current"], "players_max": s["players_max"],
+                "secure": s["secure"],
+            } for s in self.server.store.live_servers()]
+        return 200, reply(True, servers=servers)
+
+    def users_generatetoken(self, document):
+        login = self.login_of()
+        if login is None:
+            return 401, reply(False, message="Not logged in")
+        server = document.get("server")
+        if not isinstance(server, str) or not server.isdigit():
+            return 400, reply(False, message="Missing server")
+        store = self.server.store
+        with store.lock:
+            if int(server) not in store.servers:
+                return 404, reply(False, message="Unknown server")
+            token = secrets.token_hex(16)
+            store.join_tokens[token] = (login, int(server), time.monotonic() + JOIN_TOKEN_SECONDS)
+        return 200, reply(True, token=token)
+
+    def servers_register(self, document):
+        def is_int(v, low, high):
+            return isinstance(v, int) and not isinstance(v, bool) and low <= v <= high
+        name, description = document.get("name"), document.get("description")
+        address = document.get("address", self.client_address[0])
+        if not isinstance(name, str) or not isinstance(description, str) or not isinstance(address, str):
+            return 400, reply(False, message="Invalid server description")
+        if not is_int(document.get("port"), 0, 65535) or \
+                not is_int(document.get("players_current"), 0, 1 << 31) or \
+                not is_int(document.get("players_max"), 0, 1 << 31) or \
+                not isinstance(document.get("secure"), bool):
+            return 400, reply(False, message="Invalid server description")
+        store = self.server.store
+        with store.lock:
+            server_id = store.next_server_id
+            store.next_server_id += 1
+            token = secrets.token_hex(16)
+            store.servers[server_id] = {
+                "id": server_id, "name": name, "description": description, "address": address,
+                "port": document["port"], "players_current": document["players_current"],
+                "players_max": document["players_max"], "secure": document["secure"],
+                "token": token, "last_ping": time.monotonic(), "pings": 0,
+            }
+            store.server_tokens[token] = server_id
+        return 200, reply(True, token=token)
+
+    def servers_ping(self, document):
+        server_id = self.server_of()
+        if server_id is None:
+            return 401, reply(False, message="Server not registered")
+        players = document.get("players_current")
+        if not isinstance(players, int) or isinstance(players, bool) or players < 0:
+            return 400, reply(False, message="Invalid players_current")
+        with self.server.store.lock:
+            record = self.server.store.servers[server_id]
+            record["players_current"] = players
+            record["last_ping"] = time.monotonic()
+            record["pings"] += 1
+        return 200, reply(True)
+
+    def servers_unregister(self, document):
+        server_id = self.server_of()
+        if server_id is None:
+            return 401, reply(False, message="Server not registered")
+        store = self.server.store
+        with store.lock:
+            record = store.servers.pop(server_id)
+            store.server_tokens.pop(record["token"], None)
+        return 200, reply(True)
+
+    def servers_checktoken(self, document):
+        server_id = self.server_of()
+        if server_id is None:
+            return 401, reply(False, message="Server not registered")
+        login, token = document.get("login"), document.get("token")
+        if not isinstance(login, str) or not isinstance(token, str):
+            return 400, reply(False, message="Missing login or token")
+        with self.server.store.lock:
+            # A join token is looked at once, whatever the outcome.
+            entry = self.server.store.join_tokens.pop(token, None)
+        if entry is None:
+            return 403, reply(False, message="Invalid token")
+        bound_login, bound_server, expiry = entry
+        if bound_login != login or bound_server != server_id or time.monotonic() > expiry:
+            return 403, reply(False, message="Invalid token")
+        return 200, reply(True)
+
+
+class StandInServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, address, store, tls_context, quiet):
+        super().__init__(address, Handler)
+        self.store = store
+        self.tls_context = tls_context
+        self.quiet = quiet
+
+    def finish_request(self, request, client_address):
+        # The TLS handshake runs on the connection's own thread, so a client
+        # that refuses our certificate never stalls the accept loop.
+        if self.tls_context is not None:
+            try:
+                request = self.tls_context.wrap_socket(request, server_side=True)
+            except (ssl.SSLError, OSError):
+                return
+        super().finish_request(request, client_address)
+
+    def handle_error(self, request, client_address):
+        if not self.quiet:
+            super().handle_error(request, client_address)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Local stand-in of the Korvane web account service")
+    parser.add_argument("--host", default="127.0.0.1", help="address to listen on (default 127.0.0.1)")
+    parser.add_argument("--port", type=int, default=0, help="port (default 0: any free port)")
+    parser.add_argument("--cert", help="PEM certificate chain: serve HTTPS")
+    parser.add_argument("--key", help="PEM private key of --cert")
+    parser.add_argument("--account", action="append", default=[], metavar="LOGIN:PASSWORD",
+                        help="create an account (repeatable)")
+    parser.add_argument("--server-expiry", type=float, default=180.0,
+                        help="seconds after its last ping a game server leaves the list")
+    parser.add_argument("--quiet", action="store_true", help="no line per request")
+    args = parser.parse_args()
+
+    store = Store(args.server_expiry)
+    for account in args.account:
+        login, sep, password = account.partition(":")
+        if not sep or not login:
+            parser.error("--account wants LOGIN:PASSWORD")
+        store.add_account(login, password)
+
+    context = None
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+
+    server = StandInServer((args.host, args.port), store, context, args.quiet)
+    scheme = "https" if context else "http"
+    print("ZELK stand-in listening on %s://%s:%d" % (scheme, args.host, server.server_address[1]), flush=True)
+    try:
+        server.serve_forever(poll_interval=0.1)
+    except KeyboardInterrupt:
+        pass
+    finally:
+        server.server_close()
+
+
+if __name__ == "__main__":
+    main()
