@@ -4,7 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -57,6 +57,25 @@ private:
     int _saved;
 };
 
+// "[YYYY-MM-DD hh:mm:ss.mmm] [<name>] [<level>] " and the text after it, if the line has that form.
+bool splitLine(const std::string& line, const std::string& name, const std::string& level, std::string& text)
+{
+    const std::string stamp = "[0000-00-00 00:00:00.000] ";
+    if (line.size() < stamp.size())
+        return false;
+    for (std::size_t i = 0; i < stamp.size(); ++i)
+    {
+        const bool ok = stamp[i] == '0' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0 : line[i] == stamp[i];
+        if (!ok)
+            return false;
+    }
+    const std::string head = "[" + name + "] [" + level + "] ";
+    if (line.compare(stamp.size(), head.size(), head) != 0)
+        return false;
+    text = line.substr(stamp.size() + head.size());
+    return true;
+}
+
 std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> result;
@@ -83,11 +102,11 @@ TEST_F(LoggerTest, WritesServerLogInThePerUserFolderWithTheDefaultLayout)
     }
     const auto logged = lines(readFile(folder("KorvaneServer") + "/server.log"));
     ASSERT_EQ(logged.size(), 2u);
-    const std::regex layout(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[server\] \[(info|error)\] .*)");
-    EXPECT_TRUE(std::regex_match(logged[0], layout)) << logged[0];
-    EXPECT_TRUE(std::regex_match(logged[1], layout)) << logged[1];
-    EXPECT_NE(logged[0].find("[info] Server started on port 7896"), std::string::npos);
-    EXPECT_NE(logged[1].find("[error] Cannot bind 0.0.0.0:7896"), std::string::npos);
+    std::string text;
+    EXPECT_TRUE(splitLine(logged[0], "server", "info", text)) << logged[0];
+    EXPECT_EQ(text, "Server started on port 7896");
+    EXPECT_TRUE(splitLine(logged[1], "server", "error", text)) << logged[1];
+    EXPECT_EQ(text, "Cannot bind 0.0.0.0:7896");
 }
 
 TEST_F(LoggerTest, EveryLineIsInTheFileAtOnceAndDebugAndTraceAreDropped)
@@ -105,6 +124,23 @@ TEST_F(LoggerTest, EveryLineIsInTheFileAtOnceAndDebugAndTraceAreDropped)
     EXPECT_EQ(text.find("Send"), std::string::npos);
     EXPECT_EQ(text.find("ZELK"), std::string::npos);
     EXPECT_NE(text.find("] [info] {} kept as it stands"), std::string::npos);
+}
+
+TEST_F(LoggerTest, FacadeTakesLiteralsRuntimeFormatsAndPlainValues)
+{
+    Logger logger("client", "Korvane");
+    const std::string format = "{} of {}";
+    Logger::instance().info(fmt::runtime(format), 3, "players");
+    Logger::instance().error(std::string_view("view"));
+    Logger::instance().info(42);
+    Logger::instance().info("{:.2f} s", 1.5f);
+    const auto logged = lines(readFile(folder("Korvane") + "/client.log"));
+    ASSERT_EQ(logged.size(), 4u);
+    std::string text;
+    EXPECT_TRUE(splitLine(logged[0], "client", "info", text) && text == "3 of players") << logged[0];
+    EXPECT_TRUE(splitLine(logged[1], "client", "error", text) && text == "view") << logged[1];
+    EXPECT_TRUE(splitLine(logged[2], "client", "info", text) && text == "42") << logged[2];
+    EXPECT_TRUE(splitLine(logged[3], "client", "info", text) && text == "1.50 s") << logged[3];
 }
 
 TEST_F(LoggerTest, AppendsToTheExistingFile)
@@ -252,11 +288,17 @@ TEST_F(LoggerTest, LinesFromManyThreadsStayWhole)
     }
     const auto logged = lines(readFile(folder("KorvaneServer") + "/server.log"));
     ASSERT_EQ(logged.size(), 800u);
-    const std::regex whole(R"(.*\] \[info\] thread (\d) line \d+ ([a-d]){100})");
+    std::vector<int> perThread(4, 0);
     for (const std::string& line : logged)
     {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, whole)) << line;
-        EXPECT_EQ(m[2].str()[0], 'a' + (m[1].str()[0] - '0'));
+        std::string text;
+        ASSERT_TRUE(splitLine(line, "server", "info", text)) << line;
+        int t = -1;
+        int i = -1;
+        char tail[128] = {};
+        ASSERT_EQ(std::sscanf(text.c_str(), "thread %d line %d %127s", &t, &i, tail), 3) << line;
+        ASSERT_TRUE(t >= 0 && t < 4) << line;
+        EXPECT_EQ(std::string(tail), std::string(100, static_cast<char>('a' + t))) << line;
+        EXPECT_EQ(i, perThread[t]++) << line;
     }
 }
