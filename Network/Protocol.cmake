@@ -21,6 +21,16 @@ add_library(KorvaneNetwork STATIC
 target_include_directories(KorvaneNetwork PUBLIC ${KORVANE_NET_DIR}/src)
 target_link_libraries(KorvaneNetwork PUBLIC KorvaneProto KorvaneLib glm::glm PkgConfig::ENET)
 
+if(KORVANE_TESTS)
+  korvane_add_test(network_protocol
+    SOURCES ${KORVANE_NET_DIR}/tests/ProtocolTest.cpp ${KORVANE_NET_DIR}/tests/TestLog.cpp
+    LIBS KorvaneNetwork)
+  korvane_add_test(network_loopback
+    SOURCES ${KORVANE_NET_DIR}/tests/LoopbackTest.cpp ${KORVANE_NET_DIR}/tests/TestLog.cpp
+    LIBS KorvaneNetwork
+    TIMEOUT 120)
+endif()
+
 # libFuzzer over the frame reader and the server's packet dispatch:
 #   CXX=clang++ cmake -DKORVANE_FUZZ=ON ...; bin/fuzz_network Network/fuzz/corpus
 if(KORVANE_FUZZ)
