@@ -7,7 +7,9 @@
 #include "IPlayer.h"
 #include "IPlayerManager.h"
 #include "Logger/Logger.h"
+#include "ControlFactors.h"
 #include "Mine.h"
+#include "Movement.h"
 #include "NetworkRecords.h"
 
 #include <cstdlib>
@@ -76,7 +78,7 @@ void GameServer::update(float dt)
         server->sendPlayerInformations(static_cast<uint32_t>(player.getId()),
                                        static_cast<uint32_t>(player.getRank()),
                                        Network::Movement(movement.position, movement.orientation, movement.velocity),
-                                       Network::MovementFactor(controls.turn, controls.thrust, controls.brake));
+                                       Network::MovementFactor(controls.getTurn(), controls.getThrust(), controls.getBrake()));
     });
     broadcastTimer = 0.0f;
 }

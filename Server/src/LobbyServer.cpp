@@ -3,6 +3,7 @@
 #include "GameLogic.h"
 #include "IGameLogic.h"
 #include "INetworkHandler.h"
+#include "IPlayer.h"
 #include "IPlayerManager.h"
 #include "Logger/Logger.h"
 #include "Protocol.h"

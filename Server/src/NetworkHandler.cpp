@@ -35,22 +35,29 @@ void NetworkHandler::requestStop()
 
 bool NetworkHandler::run(uint16_t port)
 {
+    if (!start(port))
+        return false;
+    Timer timer(this, LoopPeriodMs);
+    timer.run();
+    return !failed;
+}
+
+bool NetworkHandler::start(uint16_t port)
+{
     this->port = port;
-    server.reset(Network::ENet::createENetServer());
+    auto* transport = new Network::ENet::ENetServer();
+    server.reset(transport);
     if (!server->start(port, maxPlayerCount))
     {
         Logger::instance().error("Unable to connect the server");
         server.reset();
         return false;
     }
-    Logger::instance().info("Server running on port {}...", port);
+    // Started on port 0, the system picked the port: tell the real one.
+    this->port = transport->getPort();
+    Logger::instance().info("Server running on port {}...", this->port);
 
-    if (registrationEnabled && !startRegistration())
-        return false;
-
-    Timer timer(this, LoopPeriodMs);
-    timer.run();
-    return !failed;
+    return !registrationEnabled || startRegistration();
 }
 
 bool NetworkHandler::onTimeout(float dt)

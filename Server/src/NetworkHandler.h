@@ -29,6 +29,11 @@ public:
     // the loop until a stop is requested. False when start-up failed or the
     // loop had to end on a failure.
     bool run(uint16_t port);
+    // The start-up part of run: the transport, then the web registration.
+    // False when either fails. Lets a harness drive onTimeout itself.
+    bool start(uint16_t port);
+    // The bound UDP port once started (the real one when started on port 0).
+    uint16_t getPort() const { return port; }
 
     // The loop body; false ends the loop.
     bool onTimeout(float seconds) override;

@@ -1,0 +1,475 @@
+// The real server program on loopback, each test with its own per-user folder.
+#include "Bot.h"
+#include "ServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using KorvaneBot::Bot;
+using KorvaneBot::BotEvent;
+using KorvaneBot::BotOptions;
+
+namespace
+{
+// The id the server gives a login: 64-bit FNV-1a of its bytes, folded to 32.
+std::uint32_t playerIdOf(const std::string& name)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const unsigned char c : name)
+    {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    h ^= h >> 32;
+    return static_cast<std::uint32_t>(h);
+}
+
+BotOptions botNamed(const std::string& login, BotOptions::Driving driving = BotOptions::Driving::Autopilot)
+{
+    BotOptions options;
+    options.login = login;
+    options.driving = driving;
+    return options;
+}
+
+class ServerFixture : public ::testing::Test
+{
+protected:
+    // Starts the server with `config` (none: no file) on a free port.
+    void startServer(const std::string& config)
+    {
+        if (!config.empty())
+            server.writeConfig(config);
+        ASSERT_TRUE(server.startOnFreePort()) << server.output();
+        port = static_cast<std::uint16_t>(*server.runningPort());
+    }
+
+    Bot& addBot(BotOptions options)
+    {
+        bots.push_back(std::make_unique<Bot>(std::move(options)));
+        EXPECT_TRUE(bots.back()->connect("127.0.0.1", port));
+        return *bots.back();
+    }
+
+    // Waits for the bot's admission and returns its id.
+    std::uint32_t admitted(Bot& bot)
+    {
+        const auto success = bot.waitFor(BotEvent::AuthSuccess, 10s);
+        EXPECT_TRUE(success) << bot.login() << " not admitted";
+        return success ? static_cast<std::uint32_t>(success->a) : 0;
+    }
+
+    void TearDown() override
+    {
+        bots.clear();
+        if (server.running())
+        {
+            const auto code = server.stop();
+            EXPECT_EQ(code, 0) << server.output();
+        }
+    }
+
+    ServerProcess server;
+    std::uint16_t port = 0;
+    std::vector<std::unique_ptr<Bot>> bots;
+};
+
+const char* const DefaultConfig = "[Game]\n"
+                                  "MaxPlayerCount=10\n"
+                                  "MinPlayerCount=2\n"
+                                  "SecondsBeforeGameStart=5\n"
+                                  "\n"
+                                  "[Server]\n"
+                                  "Address=\n"
+                                  "MOTD=Welcome to the debugging server\n"
+                                  "Name=Test Server\n"
+                                  "Port=7896\n"
+                                  "RegisterOnZelk=false\n"
+                                  "RequireAuthentification=false\n"
+                                  "\n";
+} // namespace
+
+// --- Start-up and shut-down ------------------------------------------------
+
+TEST(ServerProcessStart, WritesTheDefaultConfigAndStopsCleanlyOnSignals)
+{
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        ServerProcess server;
+        ASSERT_TRUE(server.startOnFreePort()) << server.output();
+        EXPECT_EQ(readFile(server.configPath()), DefaultConfig);
+        EXPECT_EQ(server.stop(10s, signal), 0) << server.output();
+
+        // Destructors ran and the log reached the file.
+        const std::string log = readFile(server.serverFolder() + "/server.log");
+        EXPECT_NE(log.find("Server running on port "), std::string::npos);
+        EXPECT_NE(log.find("Server stopped"), std::string::npos);
+    }
+}
+
+TEST(ServerProcessStart, PortComesFromTheArgumentOrTheConfig)
+{
+    struct Case
+    {
+        const char* what;
+        bool argument;
+        unsigned offset;
+    };
+    // 65536 more than a port is the same port: only the low 16 bits count.
+    for (const Case c : {Case{"argument", true, 0}, Case{"argument above 16 bits", true, 65536},
+                         Case{"config", false, 0}, Case{"config above 16 bits", false, 65536}})
+    {
+        ServerProcess server;
+        const unsigned port = freeUdpPort();
+        if (c.argument)
+            server.start({std::to_string(port + c.offset)});
+        else
+        {
+            server.writeConfig("[Server]\nPort=" + std::to_string(port + c.offset) + "\n");
+            server.start({});
+        }
+        ASSERT_TRUE(server.waitForOutput("Server running on port", 10s)) << c.what << server.output();
+        EXPECT_EQ(server.runningPort(), port) << c.what;
+
+        Bot bot(botNamed("probe"));
+        ASSERT_TRUE(bot.connect("127.0.0.1", static_cast<std::uint16_t>(port)));
+        EXPECT_TRUE(bot.waitFor(BotEvent::ServerInformations, 10s)) << c.what;
+        bot.disconnect();
+        EXPECT_EQ(server.stop(), 0);
+    }
+}
+
+TEST(ServerProcessStart, BadPortArgumentEndsWithAMessage)
+{
+    for (const std::string arg : {"abc", "", "-", "99999999999", " x1"})
+    {
+        ServerProcess server;
+        server.start({arg});
+        EXPECT_EQ(server.waitForExit(10s), 2) << '"' << arg << '"';
+        EXPECT_NE(server.output().find("Invalid port argument"), std::string::npos) << server.output();
+        EXPECT_NE(server.output().find("Usage: "), std::string::npos);
+    }
+}
+
+TEST(ServerProcessStart, PortInUseExitsWithOne)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+
+    ServerProcess server;
+    server.start({std::to_string(ntohs(addr.sin_port))});
+    EXPECT_EQ(server.waitForExit(10s), 1);
+    EXPECT_NE(server.output().find("Unable to connect the server"), std::string::npos) << server.output();
+    close(fd);
+}
+
+TEST(ServerProcessStart, AuthenticationWithoutRegistrationRefusesToStart)
+{
+    ServerProcess server;
+    server.writeConfig("[Server]\nRequireAuthentification=true\nRegisterOnZelk=false\n");
+    server.start({"0"});
+    EXPECT_EQ(server.waitForExit(10s), 1);
+    const std::string out = server.output();
+    EXPECT_NE(out.find("You can't require ZELK authentication from players without registering the server itself "
+                       "on ZELK."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Either disable players' authentication (RequireAuthentification=false) or enable server "
+                       "registering (RegisterOnZelk=true)."),
+              std::string::npos);
+    EXPECT_EQ(out.find("Server running"), std::string::npos);
+}
+
+TEST_F(ServerFixture, BadConfigNumberFallsBackToItsMinimum)
+{
+    // MinPlayerCount falls back to 1: one player starts the countdown.
+    startServer("[Game]\nMinPlayerCount=many\nSecondsBeforeGameStart=3\n");
+    Bot& alice = addBot(botNamed("alice"));
+    admitted(alice);
+    const auto countdown = alice.waitFor(BotEvent::GameStartCountdown, 10s);
+    ASSERT_TRUE(countdown);
+    EXPECT_EQ(countdown->a, 3);
+    EXPECT_NE(server.output().find("MinPlayerCount in section [Game] is not a number (\"many\"), using 1"),
+              std::string::npos);
+}
+
+// --- Lobby -----------------------------------------------------------------
+
+TEST_F(ServerFixture, ServerInformationOnConnect)
+{
+    startServer("[Game]\nMinPlayerCount=5\n[Server]\nName=Loopback\nMOTD=Hello there\n");
+    BotOptions quiet = botNamed("watcher");
+    quiet.autoAuthenticate = false;
+    Bot& watcher = addBot(quiet);
+    auto info = watcher.waitFor(BotEvent::ServerInformations, 10s);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->version, "20150806");
+    EXPECT_EQ(info->text, "Loopback");
+    EXPECT_EQ(info->text2, "Hello there");
+    EXPECT_EQ(info->a, 8); // MaxPlayerCount 10, but a track has 8 start positions
+    EXPECT_FALSE(info->inGame);
+    EXPECT_FALSE(info->authRequired);
+    EXPECT_TRUE(info->names.empty());
+
+    admitted(addBot(botNamed("alice")));
+    admitted(addBot(botNamed("bob")));
+    watcher.requestServerInformations();
+    info = watcher.waitFor(BotEvent::ServerInformations, 10s, 2);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->names, (std::vector<std::string>{"alice", "bob"}));
+}
+
+TEST_F(ServerFixture, AdmissionIdsAndPlayerJoined)
+{
+    startServer("[Game]\nMinPlayerCount=5\n");
+    Bot& alice = addBot(botNamed("alice"));
+    const auto aliceId = admitted(alice);
+    EXPECT_EQ(aliceId, playerIdOf("alice"));
+    EXPECT_TRUE(alice.events(BotEvent::AuthSuccess)[0].players.empty());
+
+    Bot& bob = addBot(botNamed("bob"));
+    const auto bobId = admitted(bob);
+    EXPECT_EQ(bobId, playerIdOf("bob"));
+    const auto players = bob.events(BotEvent::AuthSuccess)[0].players;
+    EXPECT_EQ(players, (std::map<std::uint32_t, std::string>{{aliceId, "alice"}}));
+
+    const auto joined = alice.waitFor(BotEvent::PlayerJoined, 10s);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->a, bobId);
+    EXPECT_EQ(joined->text, "bob");
+    // The joiner does not hear of itself.
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(bob.count(BotEvent::PlayerJoined), 0u);
+
+    // A login with a line break cannot forge a log line.
+    Bot& forger = addBot(botNamed("eve\n[server] [info] fake"));
+    admitted(forger);
+    EXPECT_TRUE(server.waitForOutput("Player eve\\n[server] [info] fake (#", 5s)) << server.output();
+
+    bob.disconnect();
+    const auto left = alice.waitFor(BotEvent::PlayerLeft, 10s);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->a, bobId);
+    EXPECT_TRUE(server.waitForOutput("Player #" + std::to_string(bobId) + " left.", 5s));
+}
+
+TEST_F(ServerFixture, RefusalsFullTakenAndVersion)
+{
+    startServer("[Game]\nMaxPlayerCount=2\nMinPlayerCount=5\n");
+    admitted(addBot(botNamed("alice")));
+
+    struct Case
+    {
+        const char* login;
+        const char* version; // null: the protocol's own
+        int error;           // -1: admitted
+    };
+    const Case cases[] = {
+        {"alice", nullptr, 1},    // login taken
+        {"carol", "20150805", 4}, // another protocol version
+        {"carol", "20150806 ", 4},
+        {"bob", nullptr, -1},
+        {"dave", nullptr, 0},  // full
+        {"alice", nullptr, 0}, // full comes before taken
+    };
+    for (const Case& c : cases)
+    {
+        BotOptions options = botNamed(c.login);
+        if (c.version)
+            options.protocolVersion = c.version;
+        Bot& bot = addBot(options);
+        if (c.error < 0)
+        {
+            admitted(bot);
+            continue;
+        }
+        const auto error = bot.waitFor(BotEvent::AuthError, 10s);
+        ASSERT_TRUE(error) << c.login;
+        EXPECT_EQ(error->a, c.error) << c.login;
+        // A refused connection is closed after the answer.
+        EXPECT_TRUE(bot.waitFor(BotEvent::Disconnected, 10s)) << c.login;
+    }
+}
+
+// --- Races -----------------------------------------------------------------
+
+namespace
+{
+// Positions per second of one player between two times, as one bot saw them.
+double positionRate(const std::vector<BotEvent>& events, std::uint32_t id, double from, double to)
+{
+    double first = -1.0;
+    double last = -1.0;
+    std::size_t count = 0;
+    for (const BotEvent& e : events)
+        if (e.kind == BotEvent::PlayerInformations && e.a == id && e.time >= from && e.time <= to)
+        {
+            if (first < 0.0)
+                first = e.time;
+            last = e.time;
+            ++count;
+        }
+    return count > 1 ? static_cast<double>(count - 1) / (last - first) : 0.0;
+}
+} // namespace
+
+TEST_F(ServerFixture, LobbyToRaceToRestartCycle)
+{
+    startServer("[Game]\nMaxPlayerCount=2\nMinPlayerCount=2\nSecondsBeforeGameStart=5\n");
+    // alice races; bob stays on the start line until the track behind the
+    // leader takes him away, which ends the race.
+    Bot& alice = addBot(botNamed("alice"));
+    Bot& bob = addBot(botNamed("bob", BotOptions::Driving::Idle));
+    const auto aliceId = admitted(alice);
+    const auto bobId = admitted(bob);
+
+    const auto countdown = alice.waitFor(BotEvent::GameStartCountdown, 10s);
+    ASSERT_TRUE(countdown);
+    EXPECT_EQ(countdown->a, 5);
+
+    const auto started = alice.waitFor(BotEvent::GameStarted, 15s);
+    ASSERT_TRUE(started);
+    EXPECT_NEAR(started->time - countdown->time, 5.0, 1.0);
+    const auto bobStarted = bob.waitFor(BotEvent::GameStarted, 5s);
+    ASSERT_TRUE(bobStarted);
+    EXPECT_EQ(bobStarted->a, started->a);
+
+    const auto warmUp = alice.waitFor(BotEvent::WarmUpTime, 20s);
+    ASSERT_TRUE(warmUp);
+    EXPECT_EQ(warmUp->a, 5);
+
+    const auto ended = alice.waitFor(BotEvent::GameEndCountdown, 120s);
+    ASSERT_TRUE(ended) << server.output();
+    EXPECT_EQ(ended->a, 5);
+
+    // Positions of both players at about 20 per second while the race ran.
+    const auto events = alice.events();
+    for (const auto id : {aliceId, bobId})
+    {
+        const double rate = positionRate(events, id, warmUp->time, ended->time);
+        EXPECT_GT(rate, 16.0) << id;
+        EXPECT_LT(rate, 21.0) << id;
+    }
+
+    // The players stay, and the next race starts after the end countdown.
+    const auto next = alice.waitFor(BotEvent::GameStarted, 15s, 2);
+    ASSERT_TRUE(next);
+    EXPECT_NEAR(next->time - ended->time, 5.0, 1.0);
+    EXPECT_TRUE(alice.waitFor(BotEvent::WarmUpTime, 20s, 2));
+    EXPECT_EQ(alice.count(BotEvent::PlayerLeft), 0u);
+}
+
+namespace
+{
+class RaceFixture : public ServerFixture
+{
+protected:
+    // Two bots in a running race.
+    void startRace()
+    {
+        startServer("[Game]\nMaxPlayerCount=2\nMinPlayerCount=2\nSecondsBeforeGameStart=1\n");
+        alice = &addBot(botNamed("alice"));
+        bob = &addBot(botNamed("bob", BotOptions::Driving::Idle));
+        aliceId = admitted(*alice);
+        admitted(*bob);
+        ASSERT_TRUE(alice->waitFor(BotEvent::WarmUpTime, 20s)) << server.output();
+    }
+
+    Bot* alice = nullptr;
+    Bot* bob = nullptr;
+    std::uint32_t aliceId = 0;
+};
+} // namespace
+
+TEST_F(RaceFixture, ConnectionDuringARaceGetsInformationAndIsSentAway)
+{
+    startRace();
+    Bot& late = addBot(botNamed("late"));
+    const auto info = late.waitFor(BotEvent::ServerInformations, 10s);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->names, (std::vector<std::string>{"alice", "bob"}));
+    EXPECT_TRUE(late.waitFor(BotEvent::Disconnected, 10s));
+    // Its authentication request, if it got there, was dropped unanswered.
+    EXPECT_EQ(late.count(BotEvent::AuthSuccess) + late.count(BotEvent::AuthError), 0u);
+    EXPECT_EQ(alice->count(BotEvent::PlayerJoined), 1u); // bob only
+}
+
+TEST_F(RaceFixture, GarbageBurstWhileARaceRuns)
+{
+    startRace();
+
+    std::mt19937 random(1234);
+    std::vector<std::vector<std::uint8_t>> burst;
+    for (int i = 0; i < 600; ++i)
+    {
+        std::vector<std::uint8_t> bytes(random() % 64);
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(random());
+        burst.push_back(bytes);
+    }
+    // Spoofed connection ids, truncated frames, lengths past the end, junk bodies.
+    for (const std::uint8_t id : {16, 17, 19, 21, 22, 27, 135, 140, 144, 147, 149})
+    {
+        burst.push_back({id});
+        burst.push_back({id, 0x00, 0x00});
+        burst.push_back({id, 0xff, 0xff, 0xff, 0xff, 0x01});
+        burst.push_back({id, 0x00, 0x00, 0x00, 0x03, 0x0a, 0xff, 0xff});
+    }
+    burst.push_back({27, 0, 0, 0, 0, 0, 0, 0, 0, 149});
+    burst.push_back({});
+
+    // From a stranger and from an admitted player.
+    BotOptions strangerOptions = botNamed("stranger", BotOptions::Driving::None);
+    strangerOptions.autoAuthenticate = false;
+    Bot& stranger = addBot(strangerOptions);
+    ASSERT_TRUE(stranger.waitFor(BotEvent::Connected, 10s));
+    const std::size_t before = alice->positionCounts()[aliceId];
+    for (std::size_t i = 0; i < burst.size(); ++i)
+    {
+        stranger.sendRaw(burst[i], i % 2 == 0);
+        bob->sendRaw(burst[i], i % 2 == 1);
+    }
+
+    // The race goes on: positions keep coming, and a newcomer is still served.
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(server.running());
+    EXPECT_GT(alice->positionCounts()[aliceId], before + 20);
+    Bot& probe = addBot(botNamed("probe"));
+    EXPECT_TRUE(probe.waitFor(BotEvent::ServerInformations, 10s));
+}
+
+TEST_F(ServerFixture, PlayerLeavingBeforeReadyDoesNotHoldTheRace)
+{
+    startServer("[Game]\nMaxPlayerCount=2\nMinPlayerCount=2\nSecondsBeforeGameStart=1\n");
+    Bot& alice = addBot(botNamed("alice"));
+    BotOptions slow = botNamed("bob");
+    slow.autoReady = false;
+    Bot& bob = addBot(slow);
+    admitted(alice);
+    admitted(bob);
+    ASSERT_TRUE(bob.waitFor(BotEvent::GameStarted, 15s));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(alice.count(BotEvent::WarmUpTime), 0u);
+    bob.disconnect();
+
+    // The warm-up starts without bob; alone, alice's race ends at once.
+    EXPECT_TRUE(alice.waitFor(BotEvent::WarmUpTime, 10s));
+    EXPECT_TRUE(alice.waitFor(BotEvent::GameEndCountdown, 20s));
+}

@@ -1,0 +1,426 @@
+#include "Bot.h"
+
+#include "BotDriver.h"
+#include "ENet/ENetClient.h"
+#include "GameLogic.h"
+#include "IPlayer.h"
+#include "IPlayerManager.h"
+#include "Movement.h"
+#include "Packets.pb.h"
+#include "Protocol.h"
+
+#include <algorithm>
+
+namespace KorvaneBot {
+
+const char* kindName(BotEvent::Kind kind)
+{
+    switch (kind)
+    {
+    case BotEvent::Connected: return "Connected";
+    case BotEvent::ConnectionFailed: return "ConnectionFailed";
+    case BotEvent::Disconnected: return "Disconnected";
+    case BotEvent::PlayerJoined: return "PlayerJoined";
+    case BotEvent::PlayerLeft: return "PlayerLeft";
+    case BotEvent::ServerInformations: return "ServerInformations";
+    case BotEvent::AuthSuccess: return "AuthSuccess";
+    case BotEvent::AuthError: return "AuthError";
+    case BotEvent::GameStarted: return "GameStarted";
+    case BotEvent::GameStartCountdown: return "GameStartCountdown";
+    case BotEvent::GameEndCountdown: return "GameEndCountdown";
+    case BotEvent::WarmUpTime: return "WarmUpTime";
+    case BotEvent::PlayerInformations: return "PlayerInformations";
+    case BotEvent::BonusCreated: return "BonusCreated";
+    case BotEvent::BonusTaken: return "BonusTaken";
+    case BotEvent::BonusUsed: return "BonusUsed";
+    case BotEvent::MineSpawned: return "MineSpawned";
+    case BotEvent::MineCollision: return "MineCollision";
+    case BotEvent::PlayerFallen: return "PlayerFallen";
+    }
+    return "?";
+}
+
+Bot::Bot(BotOptions options)
+    : options(std::move(options)),
+      client(std::make_unique<Network::ENet::ENetClient>()),
+      created(std::chrono::steady_clock::now()),
+      driving(static_cast<int>(this->options.driving))
+{
+}
+
+Bot::~Bot()
+{
+    disconnect();
+}
+
+double Bot::now() const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - created).count();
+}
+
+bool Bot::connect(const std::string& host, std::uint16_t port)
+{
+    disconnect();
+    if (!client->connect(host, port))
+        return false;
+    running = true;
+    thread = std::thread(&Bot::loop, this);
+    return true;
+}
+
+void Bot::disconnect()
+{
+    if (thread.joinable())
+    {
+        running = false;
+        thread.join();
+    }
+}
+
+void Bot::loop()
+{
+    while (running)
+    {
+        client->receive(*this, *this);
+        if (pendingRace)
+        {
+            pendingRace = false;
+            prepareRace(pendingSeed);
+        }
+        drive();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    client->disconnect();
+    race.reset();
+}
+
+void Bot::authenticate()
+{
+    if (options.protocolVersion)
+    {
+        ProtoPacket::AuthenticationRequest request;
+        request.set_protocolversion(*options.protocolVersion);
+        request.set_login(options.login);
+        if (options.token)
+            request.set_authtoken(*options.token);
+        client->sendRaw(Network::ENet::writeMessage(Network::ID_AUTHENTICATION_REQUEST, request, false), true);
+    }
+    else if (options.token)
+        client->authenticateWithToken(options.login, *options.token);
+    else
+        client->authenticate(options.login);
+}
+
+void Bot::sendReady()
+{
+    client->sendReady();
+}
+
+void Bot::useBonus()
+{
+    client->useBonus();
+}
+
+void Bot::requestServerInformations()
+{
+    client->requestServerInformations();
+}
+
+void Bot::sendRaw(const std::vector<std::uint8_t>& bytes, bool reliable)
+{
+    client->sendRaw(bytes, reliable);
+}
+
+void Bot::setDriving(BotOptions::Driving mode)
+{
+    driving = static_cast<int>(mode);
+}
+
+std::vector<BotEvent> Bot::events() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return recorded;
+}
+
+std::vector<BotEvent> Bot::events(BotEvent::Kind kind) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<BotEvent> out;
+    for (const BotEvent& e : recorded)
+        if (e.kind == kind)
+            out.push_back(e);
+    return out;
+}
+
+std::size_t Bot::count(BotEvent::Kind kind) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return static_cast<std::size_t>(
+        std::count_if(recorded.begin(), recorded.end(), [kind](const BotEvent& e) { return e.kind == kind; }));
+}
+
+std::map<std::uint32_t, std::size_t> Bot::positionCounts() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return positions;
+}
+
+std::optional<std::uint32_t> Bot::ownId() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return id;
+}
+
+bool Bot::waitUntil(const std::function<bool(const std::vector<BotEvent>&)>& predicate,
+                    std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, timeout, [&] { return predicate(recorded); });
+}
+
+std::optional<BotEvent> Bot::waitFor(BotEvent::Kind kind, std::chrono::milliseconds timeout, std::size_t n) const
+{
+    std::optional<BotEvent> found;
+    waitUntil(
+        [&](const std::vector<BotEvent>& all) {
+            std::size_t seen = 0;
+            for (const BotEvent& e : all)
+                if (e.kind == kind && ++seen == n)
+                {
+                    found = e;
+                    return true;
+                }
+            return false;
+        },
+        timeout);
+    return found;
+}
+
+void Bot::record(BotEvent event)
+{
+    event.time = now();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        recorded.push_back(std::move(event));
+    }
+    changed.notify_all();
+}
+
+void Bot::prepareRace(int seed)
+{
+    // The bot's own copy of the race: the same track from the seed, its
+    // players posed by the server's position messages.
+    race = std::make_unique<GameLogic>(false, false);
+    for (const auto& [playerId, name] : roster)
+        race->getPlayerManager()->addPlayer(static_cast<int>(playerId), name);
+    race->generateTrack(seed);
+    racing = true;
+    if (options.autoReady)
+        client->sendReady();
+}
+
+void Bot::drive()
+{
+    const auto mode = static_cast<BotOptions::Driving>(driving.load());
+    if (!racing || mode == BotOptions::Driving::None)
+        return;
+    const double t = now();
+    if (t - lastInput < 1.0 / options.inputRate)
+        return;
+    lastInput = t;
+
+    Controls controls;
+    if (mode == BotOptions::Driving::Autopilot && race && id)
+    {
+        race->getPlayerManager()->applyToPlayer(static_cast<int>(*id), [&](IPlayer& player) {
+            controls = computeControls(*race, player);
+        });
+    }
+    client->sendMovement(controls.turn, controls.thrust, controls.brake, controls.pitch);
+}
+
+void Bot::onConnected()
+{
+    record(BotEvent(BotEvent::Connected));
+    if (options.autoAuthenticate)
+        authenticate();
+}
+
+void Bot::onConnectionFailed()
+{
+    record(BotEvent(BotEvent::ConnectionFailed));
+}
+
+void Bot::onDisconnected()
+{
+    racing = false;
+    record(BotEvent(BotEvent::Disconnected));
+}
+
+void Bot::onPlayerJoined(std::uint32_t playerId, const std::string& name)
+{
+    roster[playerId] = name;
+    BotEvent e(BotEvent::PlayerJoined);
+    e.a = playerId;
+    e.text = name;
+    record(std::move(e));
+}
+
+void Bot::onPlayerLeft(std::uint32_t playerId)
+{
+    roster.erase(playerId);
+    if (race)
+        race->getPlayerManager()->removePlayer(static_cast<int>(playerId));
+    BotEvent e(BotEvent::PlayerLeft);
+    e.a = playerId;
+    record(std::move(e));
+}
+
+void Bot::onServerInformations(const std::string& protocolVersion, const std::string& name, const std::string& motd,
+                               std::uint32_t maxPlayerCount, bool inGame, bool authRequired,
+                               const std::vector<std::string>& playerNames)
+{
+    BotEvent e(BotEvent::ServerInformations);
+    e.version = protocolVersion;
+    e.text = name;
+    e.text2 = motd;
+    e.a = maxPlayerCount;
+    e.inGame = inGame;
+    e.authRequired = authRequired;
+    e.names = playerNames;
+    record(std::move(e));
+}
+
+void Bot::onAuthSuccess(std::uint32_t ownId, const std::map<std::uint32_t, std::string>& players)
+{
+    roster = players;
+    roster[ownId] = options.login;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        id = ownId;
+    }
+    BotEvent e(BotEvent::AuthSuccess);
+    e.a = ownId;
+    e.players = players;
+    record(std::move(e));
+}
+
+void Bot::onAuthError(const int& code)
+{
+    BotEvent e(BotEvent::AuthError);
+    e.a = code;
+    record(std::move(e));
+}
+
+void Bot::onGameStarted(int seed)
+{
+    pendingRace = true;
+    pendingSeed = seed;
+    racing = false;
+    BotEvent e(BotEvent::GameStarted);
+    e.a = seed;
+    record(std::move(e));
+}
+
+void Bot::onGameStartCountdown(std::uint32_t seconds)
+{
+    BotEvent e(BotEvent::GameStartCountdown);
+    e.a = seconds;
+    record(std::move(e));
+}
+
+void Bot::onGameEndCountdown(std::uint32_t seconds)
+{
+    racing = false;
+    BotEvent e(BotEvent::GameEndCountdown);
+    e.a = seconds;
+    record(std::move(e));
+}
+
+void Bot::onWarmUpTime(std::uint32_t seconds)
+{
+    BotEvent e(BotEvent::WarmUpTime);
+    e.a = seconds;
+    record(std::move(e));
+}
+
+void Bot::onPlayerInformations(std::uint32_t playerId, std::uint32_t rank, const Network::Movement& movement,
+                               const Network::MovementFactor&)
+{
+    if (race)
+    {
+        race->getPlayerManager()->applyToPlayer(static_cast<int>(playerId), [&](IPlayer& player) {
+            Movement pose = player.getMovement();
+            pose.position = movement.coord;
+            pose.orientation = movement.orientation;
+            pose.velocity = movement.speed;
+            player.setMovement(pose);
+        });
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++positions[playerId];
+    }
+    if (options.recordPositions)
+    {
+        BotEvent e(BotEvent::PlayerInformations);
+        e.a = playerId;
+        e.b = rank;
+        record(std::move(e));
+    }
+    else
+        changed.notify_all();
+}
+
+void Bot::onBonusCreated(std::uint32_t bonusId, std::uint32_t effect, const Network::Position&, std::uint32_t)
+{
+    BotEvent e(BotEvent::BonusCreated);
+    e.a = bonusId;
+    e.b = effect;
+    record(std::move(e));
+}
+
+void Bot::onBonusRemoved(std::uint32_t) {}
+
+void Bot::onBonusTaken(std::uint32_t bonusId, std::uint32_t playerId)
+{
+    BotEvent e(BotEvent::BonusTaken);
+    e.a = bonusId;
+    e.b = playerId;
+    record(std::move(e));
+    // Use what the bot picked up, like a player would.
+    if (id && playerId == *id && static_cast<BotOptions::Driving>(driving.load()) == BotOptions::Driving::Autopilot)
+        client->useBonus();
+}
+
+void Bot::onBonusUsed(std::uint32_t bonusId, std::uint32_t playerId)
+{
+    BotEvent e(BotEvent::BonusUsed);
+    e.a = bonusId;
+    e.b = playerId;
+    record(std::move(e));
+}
+
+void Bot::onMineSpawned(std::uint32_t mineId, const Network::Position&, std::uint32_t)
+{
+    BotEvent e(BotEvent::MineSpawned);
+    e.a = mineId;
+    record(std::move(e));
+}
+
+void Bot::onMineCollision(std::uint32_t mineId, std::uint32_t playerId)
+{
+    BotEvent e(BotEvent::MineCollision);
+    e.a = mineId;
+    e.b = playerId;
+    record(std::move(e));
+}
+
+void Bot::onPlayerFallen(std::uint32_t playerId)
+{
+    BotEvent e(BotEvent::PlayerFallen);
+    e.a = playerId;
+    record(std::move(e));
+}
+
+} // namespace KorvaneBot
