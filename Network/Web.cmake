@@ -42,3 +42,17 @@ if(KORVANE_TESTS)
   korvane_add_test(web_server_client SOURCES ${web_tests}/ServerClientTest.cpp ${web_tests}/WebTestMain.cpp
     LIBS KorvaneWebTestSupport NO_MAIN TIMEOUT 120)
 endif()
+
+# Tests of the server's registration need the server library and the bot,
+# which are defined after this file: register them once every folder is read.
+set_property(GLOBAL PROPERTY KORVANE_WEB_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR}/tests/web)
+function(korvane_web_server_tests)
+  if(NOT KORVANE_TESTS OR NOT TARGET KorvaneServer)
+    return()
+  endif()
+  get_property(tests_dir GLOBAL PROPERTY KORVANE_WEB_TESTS_DIR)
+  korvane_add_test(web_registration SOURCES ${tests_dir}/RegistrationTest.cpp ${tests_dir}/WebTestMain.cpp
+    LIBS KorvaneWebTestSupport KorvaneServer NO_MAIN TIMEOUT 120)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL korvane_web_server_tests)
+

@@ -450,6 +450,11 @@ void ENetServer::reportLostAdmissions(ILobbyMessageHandler& lobby)
     }
 }
 
+bool ENetServer::Client::isConnected()
+{
+    return _server->isOpen(_serial);
+}
+
 bool ENetServer::isOpen(std::uint64_t serial)
 {
     std::lock_guard<std::mutex> lock(_hostMutex);

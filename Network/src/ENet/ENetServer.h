@@ -40,6 +40,9 @@ public:
         void sendTimeBeforeGameStart(std::uint32_t seconds) override;
 
         bool isAdmitted() const { return _admitted; }
+        // False once the connection has closed (for a pending client whose
+        // answer is still being decided).
+        bool isConnected();
         std::uint32_t getId() const { return _id; }
         std::uint64_t getSerial() const { return _serial; }
 

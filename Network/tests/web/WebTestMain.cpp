@@ -14,8 +14,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     int result = 0;
     {
-        Logger logger(WebTestSupport::loggerName, WebTestSupport::appFolder);
-        if (auto library = spdlog::get(WebTestSupport::loggerName))
+        Logger logger(WebTestSupport::loggerName(), WebTestSupport::appFolder);
+        if (auto library = spdlog::get(WebTestSupport::loggerName()))
             library->set_level(spdlog::level::debug);
         result = RUN_ALL_TESTS();
     }

@@ -8,18 +8,25 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Utils.h"
 #include "Web/IZELKClient.h"
 #include "Web/IZELKServer.h"
 
 namespace WebTestSupport
 {
-inline const char* const loggerName = "webtest";
+// One log per test process: ctest runs the cases of a binary side by side.
+inline const std::string& loggerName()
+{
+    static const std::string name = "webtest-" + std::to_string(getpid());
+    return name;
+}
 inline const char* const appFolder = "KorvaneWebTest";
 
 inline std::string logText()
 {
-    std::ifstream in(userDataPath(std::string(loggerName) + ".log", appFolder));
+    std::ifstream in(userDataPath(loggerName() + ".log", appFolder));
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <rapidjson/document.h>
+
+#include "Curl/CurlZELKClient.h"
+#include "ENet/ENetServer.h"
+#include "GameLogic.h"
+#include "INetworkHandler.h"
+#include "IPlayerManager.h"
+#include "ServerConfig.h"
+#include "StandIn.h"
+#include "Utils.h"
+#include "WebTestSupport.h"
+#include "ZELKServer.h"
+
+using namespace std::chrono_literals;
+using WebTestSupport::Recorder;
+
+namespace
+{
+
+struct FakeClient : Network::Server::Client
+{
+    std::vector<int> errors;
+    unsigned getPing() override { return 0; }
+    void disconnect() override {}
+    void sendAuthSuccess(std::uint32_t, const std::map<std::uint32_t, std::string>&) override {}
+    void sendAuthError(const int& code) override { errors.push_back(code); }
+    void sendServerInformations(const std::string&, const std::string&, const std::string&, std::uint32_t, bool,
+                                bool, const std::vector<std::string>&) override
+    {
+    }
+    void sendTimeBeforeGameStart(std::uint32_t) override {}
+};
+
+// The registration's view of the server: a real race logic and configuration;
+// admissions and releases are recorded.
+struct FakeHandler : INetworkHandler
+{
+    explicit FakeHandler(const std::string& configText)
+        : path(userDataPath("server-" + std::to_string(getpid()) + ".conf", "KorvaneWebTest")), config(path)
+    {
+        std::ofstream(path) << configText;
+        config.load();
+    }
+    Network::Server* getServer() override { return nullptr; }
+    IGameLogic* getGameLogic() override { return &logic; }
+    ServerConfig* getConfig() override { return &config; }
+    void acceptPlayer(Network::Server::Client* client, const std::string& login) override
+    {
+        accepted.push_back({client, login});
+    }
+    void checkToken(Network::Server::Client*, const std::string&, const std::string&) override {}
+    void releaseClient(Network::Server::Client* client, bool destroy) override
+    {
+        released.push_back({client, destroy});
+    }
+
+    std::string path;
+    ServerConfig config;
+    GameLogic logic{true, false};
+    std::vector<std::pair<Network::Server::Client*, std::string>> accepted;
+    std::vector<std::pair<Network::Server::Client*, bool>> released;
+};
+
+size_t countOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Requests of the stand-in for one path, in arrival order.
+std::vector<std::pair<std::string, std::string>> requestsTo(StandIn& standIn, const std::string& path)
+{
+    rapidjson::Document requests;
+    requests.Parse(standIn.requests().c_str());
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& r : requests.GetArray()) {
+        if (r["path"].GetString() != "/dev/api/v1/" + path)
+            continue;
+        std::string auth;
+        for (auto& h : r["headers"].GetObject())
+            if (strcasecmp(h.name.GetString(), "X-Korvane-ServerAuth") == 0)
+                auth = h.value.GetString();
+        out.push_back({r["body"].GetString(), auth});
+    }
+    return out;
+}
+
+bool waitForRequests(StandIn& standIn, const std::string& path, size_t n)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (requestsTo(standIn, path).size() >= n)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+class Registration : public ::testing::Test
+{
+protected:
+    void SetUp() override { logStart = WebTestSupport::logText().size(); }
+    std::string newLog() { return WebTestSupport::logText().substr(logStart); }
+
+    // A logged-in player's join token for the server with this id.
+    std::string joinToken(const std::string& login, const std::string& serverId)
+    {
+        standIn.addAccount(login, "pw-" + login);
+        std::unique_ptr<Network::IZELKClient> player(Network::Curl::createZELKClient(standIn.endpoint()));
+        Recorder r;
+        player->attach(&r);
+        player->login(login, "pw-" + login);
+        EXPECT_TRUE(r.waitFor(1));
+        player->generateToken(serverId);
+        EXPECT_TRUE(r.waitFor(2));
+        player->detach(&r);
+        EXPECT_TRUE(r.at(1).ok) << r.at(1).error;
+        return r.at(1).text;
+    }
+
+    StandIn standIn;
+    size_t logStart = 0;
+};
+
+const char* const SecureConfig = "[Game]\nMaxPlayerCount=10\n[Server]\nRequireAuthentification=true\n"
+                                 "RegisterOnZelk=true\nName=Korvane One\nMOTD=Hello\n";
+
+}  // namespace
+
+TEST_F(Registration, SecondOfFiveAttemptsSucceeds)
+{
+    FakeHandler handler(SecureConfig);
+    standIn.script("servers/register", 503, R"({"success":false,"message":"Busy"})");
+    ZELKServer zelk(&handler, 7896, standIn.endpoint());
+    EXPECT_TRUE(zelk.connect());
+    std::string log = newLog();
+    EXPECT_EQ(countOf(log, "Trying to register on ZELK"), 2u);
+    EXPECT_EQ(countOf(log, "ZELK Error on Register: Busy (Service Unavailable)"), 1u);
+    EXPECT_EQ(countOf(log, "Successfully connected to ZELK"), 1u);
+    EXPECT_FALSE(zelk.pingFailed());
+
+    // The server's own limit (capped at the start positions) and no address.
+    auto registers = requestsTo(standIn, "servers/register");
+    ASSERT_EQ(registers.size(), 2u);
+    EXPECT_EQ(registers[1].first, R"({"name":"Korvane One","description":"Hello","port":7896,)"
+                                  R"("players_current":0,"players_max":8,"secure":true})");
+}
+
+TEST_F(Registration, RegistersAddressWhenSet)
+{
+    FakeHandler handler("[Server]\nAddress=game.example\n");
+    handler.logic.getPlayerManager()->addPlayer("early");
+    ZELKServer zelk(&handler, 8000, standIn.endpoint());
+    ASSERT_TRUE(zelk.connect());
+    auto registers = requestsTo(standIn, "servers/register");
+    ASSERT_EQ(registers.size(), 1u);
+    EXPECT_EQ(registers[0].first, R"({"name":"Test Server","description":"Welcome to the debugging server",)"
+                                  R"("address":"game.example","port":8000,"players_current":1,"players_max":8,)"
+                                  R"("secure":false})");
+}
+
+TEST_F(Registration, UnreachableServiceGivesUpAfterFiveAttempts)
+{
+    FakeHandler handler(SecureConfig);
+    Network::Curl::ZELKEndpoint endpoint = standIn.endpoint();
+    endpoint.port = StandIn::closedPort();
+    ZELKServer zelk(&handler, 7896, endpoint);
+    EXPECT_FALSE(zelk.connect());
+    std::string log = newLog();
+    EXPECT_EQ(countOf(log, "Trying to register on ZELK"), 5u);
+    EXPECT_EQ(countOf(log, "ZELK Error on Register: Connection failed"), 5u);
+    EXPECT_EQ(countOf(log, "Can't connect to ZELK after 5 attemps, exit"), 1u);
+    EXPECT_EQ(countOf(log, "Successfully connected"), 0u);
+}
+
+TEST_F(Registration, ReplyWithoutTokenCountsAsFailedAttempt)
+{
+    FakeHandler handler(SecureConfig);
+    standIn.script("servers/register", 200, R"({"success":true})", 5);
+    ZELKServer zelk(&handler, 7896, standIn.endpoint());
+    EXPECT_FALSE(zelk.connect());
+    EXPECT_EQ(countOf(newLog(), "ZELK Error on Register: Malformatted response, please retry later"), 5u);
+}
+
+TEST_F(Registration, PingEverySixtySecondsOfUpdates)
+{
+    FakeHandler handler(SecureConfig);
+    ZELKServer zelk(&handler, 7896, standIn.endpoint());
+    ASSERT_TRUE(zelk.connect());
+    for (int call = 1; call < 120; ++call)
+        zelk.update(0.5f);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(requestsTo(standIn, "servers/ping").size(), 0u);
+
+    handler.logic.getPlayerManager()->addPlayer("a");
+    handler.logic.getPlayerManager()->addPlayer("b");
+    zelk.update(0.5f);  // the 120th call
+    ASSERT_TRUE(waitForRequests(standIn, "servers/ping", 1));
+    EXPECT_EQ(requestsTo(standIn, "servers/ping")[0].first, R"({"players_current":2})");
+    EXPECT_EQ(countOf(newLog(), "Ping ZELK"), 1u);
+
+    for (int call = 121; call < 240; ++call)
+        zelk.update(0.5f);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(requestsTo(standIn, "servers/ping").size(), 1u);
+    zelk.update(0.5f);  // the 240th
+    ASSERT_TRUE(waitForRequests(standIn, "servers/ping", 2));
+    EXPECT_FALSE(zelk.pingFailed());
+}
+
+TEST_F(Registration, FailedPingLosesTheRegistrationUntilConnectAgain)
+{
+    FakeHandler handler(SecureConfig);
+    ZELKServer zelk(&handler, 7896, standIn.endpoint());
+    ASSERT_TRUE(zelk.connect());
+    standIn.script("servers/ping", 401, R"({"success":false,"message":"Server not registered"})");
+    zelk.update(60.0f);
+    for (int i = 0; i < 50 && !zelk.pingFailed(); ++i)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(zelk.pingFailed());
+    EXPECT_EQ(countOf(newLog(), "ZELK Error on Ping: Server not registered (Unauthorized)"), 1u);
+
+    // Pings go on with the old token meanwhile.
+    zelk.update(60.0f);
+    ASSERT_TRUE(waitForRequests(standIn, "servers/ping", 2));
+    EXPECT_TRUE(zelk.pingFailed());
+
+    ASSERT_TRUE(zelk.connect());
+    EXPECT_FALSE(zelk.pingFailed());
+    EXPECT_EQ(requestsTo(standIn, "servers/register").size(), 2u);
+    zelk.update(60.0f);
+    ASSERT_TRUE(waitForRequests(standIn, "servers/ping", 3));
+    auto pings = requestsTo(standIn, "servers/ping");
+    EXPECT_EQ(pings[0].second, pings[1].second);
+    EXPECT_NE(pings[2].second, pings[0].second);  // the new server token
+    EXPECT_FALSE(pings[2].second.empty());
+}
+
+TEST_F(Registration, TokenChecksAnswerTheConnectionThatAsked)
+{
+    FakeHandler handler(SecureConfig);
+    ZELKServer zelk(&handler, 7896, standIn.endpoint());
+    ASSERT_TRUE(zelk.connect());
+    std::string bobToken = joinToken("bob", "1");
+    std::string aliceToken = joinToken("alice", "1");
+    std::string carolToken = joinToken("carol", "1");
+
+    FakeClient bob, alice, carol, bobAgain;
+    zelk.checkToken(&bob, "bob", bobToken);
+    zelk.checkToken(&alice, "alice", aliceToken);
+    zelk.checkToken(&carol, "carol", carolToken + "x");  // wrong
+    // A second request under a login whose check is pending is refused at once.
+    zelk.checkToken(&bobAgain, "bob", bobToken);
+    EXPECT_EQ(bobAgain.errors, std::vector<int>{1});
+    ASSERT_EQ(handler.released.size(), 1u);
+    EXPECT_EQ(handler.released[0], (std::pair<Network::Server::Client*, bool>{&bobAgain, true}));
+
+    // All three answers are in before the next pass: ascending login order.
+    ASSERT_TRUE(waitForRequests(standIn, "servers/checktoken", 3));
+    std::this_thread::sleep_for(1200ms);
+    zelk.update(0.01f);
+    ASSERT_EQ(handler.accepted.size(), 2u);
+    EXPECT_EQ(handler.accepted[0], (std::pair<Network::Server::Client*, std::string>{&alice, "alice"}));
+    EXPECT_EQ(handler.accepted[1], (std::pair<Network::Server::Client*, std::string>{&bob, "bob"}));
+    EXPECT_EQ(carol.errors, std::vector<int>{3});
+    ASSERT_EQ(handler.released.size(), 2u);
+    EXPECT_EQ(handler.released[1], (std::pair<Network::Server::Client*, bool>{&carol, true}));
+    EXPECT_TRUE(bob.errors.empty());
+    EXPECT_EQ(countOf(newLog(), "ZELK Error on CheckToken(carol): Invalid token (Forbidden)"), 1u);
+
+    // Once answered, the login may ask again.
+    FakeClient bobLater;
+    zelk.checkToken(&bobLater, "bob", joinToken("bob", "1"));
+    for (int i = 0; i < 100 && handler.accepted.size() < 3; ++i) {
+        std::this_thread::sleep_for(20ms);
+        zelk.update(0.02f);
+    }
+    ASSERT_EQ(handler.accepted.size(), 3u);
+    EXPECT_EQ(handler.accepted[2].first, &bobLater);
+}
+
+TEST_F(Registration, ClosedConnectionDropsItsPendingCheck)
+{
+    FakeHandler handler(SecureConfig);
+    ZELKServer zelk(&handler, 7896, standIn.endpoint());
+    ASSERT_TRUE(zelk.connect());
+    // A connection of a transport on which it is no longer open.
+    Network::ENet::ENetServer transport;
+    Network::ENet::ENetServer::Client gone(&transport, 77);
+    standIn.scriptMode("servers/checktoken", "reply", 0.6);  // the answer is late
+    zelk.checkToken(&gone, "dave", joinToken("dave", "1"));
+    zelk.update(0.01f);
+    ASSERT_EQ(handler.released.size(), 1u);
+    EXPECT_EQ(handler.released[0], (std::pair<Network::Server::Client*, bool>{&gone, true}));
+    EXPECT_EQ(countOf(newLog(), "Authentication of dave dropped"), 1u);
+
+    // The late answer reaches nobody.
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(20ms);
+        zelk.update(0.02f);
+    }
+    EXPECT_TRUE(handler.accepted.empty());
+    EXPECT_EQ(handler.released.size(), 1u);
+}
+
+TEST_F(Registration, EndpointFromTheConfigurationFile)
+{
+    FakeHandler plain("[Server]\nName=x\n");
+    Network::Curl::ZELKEndpoint defaults = ZELKServer::endpointFrom(plain.config);
+    EXPECT_EQ(defaults.scheme, "https");
+    EXPECT_EQ(defaults.effectivePort(), 443);
+    EXPECT_TRUE(defaults.caFile.empty());
+
+    FakeHandler custom("[ZELK]\nScheme=http\nHost=zelk.test\nPort=8080\nCAFile=/tmp/ca.pem\n");
+    Network::Curl::ZELKEndpoint endpoint = ZELKServer::endpointFrom(custom.config);
+    EXPECT_EQ(endpoint.scheme, "http");
+    EXPECT_EQ(endpoint.host, "zelk.test");
+    EXPECT_EQ(endpoint.effectivePort(), 8080);
+    EXPECT_EQ(endpoint.caFile, "/tmp/ca.pem");
+
+    FakeHandler bad("[ZELK]\nScheme=gopher\nPort=99999\n");
+    endpoint = ZELKServer::endpointFrom(bad.config);
+    EXPECT_EQ(endpoint.scheme, "https");
+    EXPECT_EQ(endpoint.effectivePort(), 443);
+    std::string log = newLog();
+    EXPECT_NE(log.find("[ZELK] Port \"99999\" is not a port number"), std::string::npos);
+    EXPECT_NE(log.find("[ZELK] Scheme \"gopher\" is neither https nor http"), std::string::npos);
+}

@@ -1,0 +1,206 @@
+#include "ZELKServer.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include <curl/curl.h>
+
+#include "ConfigFile.h"
+#include "Curl/CurlZELKServer.h"
+#include "ENet/ENetServer.h"
+#include "IGameLogic.h"
+#include "IPlayerManager.h"
+#include "INetworkHandler.h"
+#include "LogText.h"
+#include "Logger/Logger.h"
+#include "ServerConfig.h"
+
+namespace
+{
+// Refusal codes of the authentication answer.
+constexpr int ErrorLoginTaken = 1;
+constexpr int ErrorInvalidCredentials = 3;
+
+void initCurlOnce()
+{
+    // On the main thread, before the first transport thread starts.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool isConnected(Network::Server::Client* client)
+{
+    auto* enetClient = dynamic_cast<Network::ENet::ENetServer::Client*>(client);
+    return !enetClient || enetClient->isConnected();
+}
+}  // namespace
+
+Network::Curl::ZELKEndpoint ZELKServer::endpointFrom(const ServerConfig& config)
+{
+    Network::Curl::ZELKEndpoint endpoint;
+    ConfigFile file(config.getPath());
+    if (!file.load())
+        return endpoint;
+    endpoint.scheme = file.get("ZELK", "Scheme", endpoint.scheme);
+    endpoint.host = file.get("ZELK", "Host", endpoint.host);
+    endpoint.caFile = file.get("ZELK", "CAFile", endpoint.caFile);
+    const std::string& port = file.get("ZELK", "Port", "");
+    if (!port.empty()) {
+        int value = 0;
+        if (parseLeadingInt(port, value) && value >= 0 && value <= 65535)
+            endpoint.port = static_cast<uint16_t>(value);
+        else
+            Logger::instance().error("[ZELK] Port \"{}\" is not a port number: using the scheme's default",
+                                     escapeForLog(port));
+    }
+    if (endpoint.scheme != "https" && endpoint.scheme != "http") {
+        Logger::instance().error("[ZELK] Scheme \"{}\" is neither https nor http: using https",
+                                 escapeForLog(endpoint.scheme));
+        endpoint.scheme = "https";
+    }
+    return endpoint;
+}
+
+ZELKServer::ZELKServer(INetworkHandler* handler, uint16_t port)
+    : ZELKServer(handler, port, endpointFrom(*handler->getConfig()))
+{
+}
+
+ZELKServer::ZELKServer(INetworkHandler* handler, uint16_t port, const Network::Curl::ZELKEndpoint& endpoint)
+    : handler(handler), config(handler->getConfig()), port(port), zelk(nullptr)
+{
+    initCurlOnce();
+    zelk = Network::Curl::createZELKServerClient(endpoint);
+    zelk->attach(this);
+}
+
+ZELKServer::~ZELKServer()
+{
+    zelk->detach(this);
+    delete zelk;
+}
+
+uint32_t ZELKServer::playerCount() const
+{
+    return static_cast<uint32_t>(handler->getGameLogic()->getPlayerManager()->getPlayerCount());
+}
+
+bool ZELKServer::connect()
+{
+    int attempts = 0;
+    while (attempts < MaxAttempts && !registered) {
+        ++attempts;
+        uint32_t players = playerCount();
+        Logger::instance().info("Trying to register on ZELK");
+        zelk->registerServer(config->getString(Name), config->getString(MOTD), port, players,
+                             static_cast<uint16_t>(config->getMaxPlayerCount()),
+                             config->getBool(RequireAuthentification), config->getString(Address));
+        while (!answered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        answered = false;
+    }
+    if (registered) {
+        pingFailure = false;
+        Logger::instance().info("Successfully connected to ZELK");
+        return true;
+    }
+    Logger::instance().info("Can't connect to ZELK after {} attemps, exit", attempts);
+    return false;
+}
+
+void ZELKServer::update(float dt)
+{
+    pingTimer += dt;
+    if (pingTimer >= PingPeriod) {
+        Logger::instance().info("Ping ZELK");
+        pingTimer = 0.0f;
+        zelk->ping(playerCount());
+    }
+
+    dropClosedConnections();
+
+    if (!resultsWaiting)
+        return;
+    std::lock_guard<std::mutex> lock(resultsMutex);
+    for (const auto& [login, ok] : checkResults) {
+        auto waiting = pendingChecks.find(login);
+        if (waiting == pendingChecks.end())
+            continue;
+        Network::Server::Client* client = waiting->second;
+        pendingChecks.erase(waiting);
+        if (!client)
+            continue;  // that connection is gone
+        if (ok) {
+            handler->acceptPlayer(client, login);
+        } else {
+            client->sendAuthError(ErrorInvalidCredentials);
+            handler->releaseClient(client, true);
+        }
+    }
+    checkResults.clear();
+    resultsWaiting = false;
+}
+
+void ZELKServer::dropClosedConnections()
+{
+    for (auto& [login, client] : pendingChecks) {
+        if (client && !isConnected(client)) {
+            Logger::instance().info("Authentication of {} dropped: the connection closed during the token check",
+                                    escapeForLog(login));
+            handler->releaseClient(client, true);
+            client = nullptr;
+        }
+    }
+}
+
+void ZELKServer::checkToken(Network::Server::Client* client, const std::string& login, const std::string& token)
+{
+    // One check per login at a time, so an answer can only ever reach the
+    // connection that asked for it.
+    if (pendingChecks.count(login)) {
+        Logger::instance().info("Authentication of {} refused: a token check for this login is already pending",
+                                escapeForLog(login));
+        client->sendAuthError(ErrorLoginTaken);
+        handler->releaseClient(client, true);
+        return;
+    }
+    pendingChecks[login] = client;
+    zelk->checkToken(login, token);
+}
+
+void ZELKServer::onRegister(Network::IZELKServer* server, bool ok)
+{
+    if (ok)
+        registered = true;
+    else
+        Logger::instance().info("ZELK Error on Register: {}", escapeForLog(server->lastError()));
+    answered = true;
+}
+
+void ZELKServer::onPing(Network::IZELKServer* server, bool ok)
+{
+    if (ok)
+        return;
+    Logger::instance().info("ZELK Error on Ping: {}", escapeForLog(server->lastError()));
+    registered = false;
+    pingFailure = true;
+}
+
+void ZELKServer::onUnregister(Network::IZELKServer* server, bool ok)
+{
+    if (ok)
+        registered = false;
+    else
+        Logger::instance().info("ZELK Error on Unregister: {}", escapeForLog(server->lastError()));
+    answered = true;
+}
+
+void ZELKServer::onCheckToken(Network::IZELKServer* server, bool ok, const std::string& login)
+{
+    std::lock_guard<std::mutex> lock(resultsMutex);
+    resultsWaiting = true;
+    if (!ok)
+        Logger::instance().info("ZELK Error on CheckToken({}): {}", escapeForLog(login), escapeForLog(server->lastError()));
+    checkResults[login] = ok;
+}
