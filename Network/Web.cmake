@@ -53,6 +53,14 @@ function(korvane_web_server_tests)
   get_property(tests_dir GLOBAL PROPERTY KORVANE_WEB_TESTS_DIR)
   korvane_add_test(web_registration SOURCES ${tests_dir}/RegistrationTest.cpp ${tests_dir}/WebTestMain.cpp
     LIBS KorvaneWebTestSupport KorvaneServer NO_MAIN TIMEOUT 120)
+  if(TARGET KorvaneBot AND TARGET server)
+    korvane_add_test(web_secure_server
+      SOURCES ${tests_dir}/SecureServerTest.cpp ${tests_dir}/WebTestMain.cpp
+              ${CMAKE_SOURCE_DIR}/Server/tests/ServerProcess.cpp
+      LIBS KorvaneWebTestSupport KorvaneBot NO_MAIN TIMEOUT 120)
+    target_include_directories(web_secure_server PRIVATE ${CMAKE_SOURCE_DIR}/Server/tests)
+    add_dependencies(web_secure_server server)
+  endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL korvane_web_server_tests)
 

@@ -8,6 +8,7 @@
 #include "LogText.h"
 #include "Logger/Logger.h"
 #include "ServerConfig.h"
+#include "ZELKServer.h"
 
 #include <map>
 
@@ -133,9 +134,8 @@ void NetworkHandler::checkToken(Network::Server::Client* client, const std::stri
 {
     // Without a web registration nothing can check the token; start-up refuses
     // the only configuration in which the lobby would ask.
-    (void)client;
-    (void)login;
-    (void)token;
+    if (webRegistration)
+        webRegistration->checkToken(client, login, token);
 }
 
 void NetworkHandler::releaseClient(Network::Server::Client* client, bool destroy)
@@ -147,27 +147,32 @@ void NetworkHandler::releaseClient(Network::Server::Client* client, bool destroy
 
 bool NetworkHandler::startRegistration()
 {
-    // Here the ZELKServer is created on `port` and its connect() makes up to
-    // five blocking attempts; false ends the program.
-    Logger::instance().error("Registration on ZELK is not available in this build");
-    return false;
+    // Up to five blocking attempts; false ends the program.
+    webRegistration = new ZELKServer(this, port);
+    return webRegistration->connect();
 }
 
 void NetworkHandler::updateRegistration(float dt)
 {
-    // webRegistration->update(dt): pings, and delivery of finished token checks.
-    (void)dt;
+    // Pings, and delivery of finished token checks.
+    if (webRegistration)
+        webRegistration->update(dt);
 }
 
 bool NetworkHandler::renewRegistrationIfNeeded()
 {
-    // After a failed ping, and only while no race runs, webRegistration->connect()
-    // registers again; false when that fails.
-    return true;
+    // After a failed ping, and only while no race runs, register again; false
+    // when that fails.
+    if (!webRegistration || !webRegistration->pingFailed())
+        return true;
+    const GameLogic::State state = logic->getState();
+    if (state != GameLogic::Created && state != GameLogic::Ended)
+        return true;
+    return webRegistration->connect();
 }
 
 void NetworkHandler::stopRegistration()
 {
-    // delete webRegistration;
+    delete webRegistration;
     webRegistration = nullptr;
 }

@@ -1,0 +1,129 @@
+// The real server program registering with the stand-in and checking join tokens.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Bot.h"
+#include "Curl/CurlZELKClient.h"
+#include "ServerProcess.h"
+#include "StandIn.h"
+#include "WebTestSupport.h"
+
+using namespace std::chrono_literals;
+using KorvaneBot::Bot;
+using KorvaneBot::BotEvent;
+using KorvaneBot::BotOptions;
+using WebTestSupport::Recorder;
+
+namespace
+{
+std::string zelkSection(const Network::Curl::ZELKEndpoint& endpoint)
+{
+    std::string text = "[ZELK]\nScheme=" + endpoint.scheme + "\nHost=" + endpoint.host +
+                       "\nPort=" + std::to_string(endpoint.port) + "\n";
+    if (!endpoint.caFile.empty())
+        text += "CAFile=" + endpoint.caFile + "\n";
+    return text;
+}
+
+size_t countOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+std::unique_ptr<Bot> connectBot(const std::string& login, std::optional<std::string> token, uint16_t port)
+{
+    BotOptions options;
+    options.login = login;
+    options.token = std::move(token);
+    options.driving = BotOptions::Driving::None;
+    options.autoReady = false;
+    auto bot = std::make_unique<Bot>(options);
+    EXPECT_TRUE(bot->connect("127.0.0.1", port));
+    return bot;
+}
+}  // namespace
+
+TEST(SecureServer, AdmitsOnlyPlayersWithAValidJoinToken)
+{
+    StandIn standIn(StandIn::Tls::TestCA);
+    standIn.addAccount("bob", "bob-password");
+    ServerProcess server;
+    server.writeConfig("[Game]\nMinPlayerCount=4\n[Server]\nRequireAuthentification=true\nRegisterOnZelk=true\n"
+                       "Name=Secure One\n" +
+                       zelkSection(standIn.endpoint()));
+    ASSERT_TRUE(server.startOnFreePort()) << server.output();
+    ASSERT_TRUE(server.waitForOutput("Successfully connected to ZELK", 20s)) << server.output();
+    const uint16_t port = static_cast<uint16_t>(*server.runningPort());
+
+    // The player's side: log in, find the server in the list, get a join token.
+    std::unique_ptr<Network::IZELKClient> account(Network::Curl::createZELKClient(standIn.endpoint()));
+    Recorder recorder;
+    account->attach(&recorder);
+    account->login("bob", "bob-password");
+    ASSERT_TRUE(recorder.waitFor(1));
+    ASSERT_TRUE(recorder.at(0).ok) << recorder.at(0).error;
+    account->requestServerList();
+    ASSERT_TRUE(recorder.waitFor(2));
+    ASSERT_TRUE(recorder.at(1).ok) << recorder.at(1).error;
+    std::vector<Network::ServerListEntry> list = account->serverList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "Secure One");
+    EXPECT_EQ(list[0].port, port);
+    EXPECT_TRUE(list[0].secure);
+    EXPECT_EQ(list[0].playersMax, 8);
+    account->generateToken(list[0].id);
+    ASSERT_TRUE(recorder.waitFor(3));
+    ASSERT_TRUE(recorder.at(2).ok) << recorder.at(2).error;
+    const std::string joinToken = recorder.at(2).text;
+    account->detach(&recorder);
+
+    auto noToken = connectBot("nobody", std::nullopt, port);
+    auto error = noToken->waitFor(BotEvent::AuthError, 10s);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->a, 2);
+
+    auto wrongToken = connectBot("mallory", std::string("not-a-join-token"), port);
+    error = wrongToken->waitFor(BotEvent::AuthError, 10s);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->a, 3);
+
+    // bob's token, presented under another login, is refused (and spent).
+    auto stolen = connectBot("eve", joinToken, port);
+    error = stolen->waitFor(BotEvent::AuthError, 10s);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->a, 3);
+
+    account->attach(&recorder);
+    account->generateToken(list[0].id);
+    ASSERT_TRUE(recorder.waitFor(4));
+    account->detach(&recorder);
+    auto bob = connectBot("bob", recorder.at(3).text, port);
+    EXPECT_TRUE(bob->waitFor(BotEvent::AuthSuccess, 10s)) << server.output();
+
+    std::string output = server.output();
+    EXPECT_NE(output.find("ZELK Error on CheckToken(mallory): Invalid token (Forbidden)"), std::string::npos);
+    EXPECT_NE(output.find("Player bob"), std::string::npos);
+    EXPECT_EQ(output.find(joinToken), std::string::npos);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(SecureServer, FailedFirstRegistrationEndsWithExitCodeOne)
+{
+    StandIn standIn;
+    Network::Curl::ZELKEndpoint endpoint = standIn.endpoint();
+    endpoint.port = StandIn::closedPort();
+    ServerProcess server;
+    server.writeConfig("[Server]\nRegisterOnZelk=true\n" + zelkSection(endpoint));
+    server.start({"0"});
+    std::optional<int> code = server.waitForExit(30s);
+    ASSERT_TRUE(code) << server.output();
+    EXPECT_EQ(*code, 1);
+    std::string output = server.output();
+    EXPECT_EQ(countOf(output, "Trying to register on ZELK"), 5u);
+    EXPECT_EQ(countOf(output, "ZELK Error on Register: Connection failed"), 5u);
+    EXPECT_EQ(countOf(output, "Can't connect to ZELK after 5 attemps, exit"), 1u);
+}
