@@ -12,6 +12,7 @@
 #include "GameLogic.h"
 #include "INetworkHandler.h"
 #include "IPlayerManager.h"
+#include "NetworkHandler.h"
 #include "ServerConfig.h"
 #include "StandIn.h"
 #include "Utils.h"
@@ -333,4 +334,70 @@ TEST_F(Registration, EndpointFromTheConfigurationFile)
     std::string log = newLog();
     EXPECT_NE(log.find("[ZELK] Port \"99999\" is not a port number"), std::string::npos);
     EXPECT_NE(log.find("[ZELK] Scheme \"gopher\" is neither https nor http"), std::string::npos);
+}
+
+namespace
+{
+// The server's own handler on a free port, registered with the stand-in.
+struct RegisteredServer
+{
+    RegisteredServer(StandIn& standIn, const std::string& name)
+        : path(userDataPath(name + "-" + std::to_string(getpid()) + ".conf", "KorvaneWebTest")), config(path)
+    {
+        std::ofstream(path) << "[Server]\nRegisterOnZelk=true\n[ZELK]\nScheme=http\nHost=127.0.0.1\nPort="
+                            << standIn.port() << "\n";
+        config.load();
+        handler = std::make_unique<NetworkHandler>(new GameLogic(true, false), &config);
+    }
+    std::string path;
+    ServerConfig config;
+    std::unique_ptr<NetworkHandler> handler;
+};
+
+bool waitForLog(size_t from, const std::string& text, size_t count)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (countOf(WebTestSupport::logText().substr(from), text) >= count)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+}  // namespace
+
+TEST_F(Registration, MainLoopRegistersAgainAfterAFailedPingOnlyWhenNoRaceRuns)
+{
+    // A race being prepared: the registration waits.
+    {
+        RegisteredServer busy(standIn, "busy");
+        ASSERT_TRUE(busy.handler->start(0));
+        standIn.script("servers/ping", 401, R"({"success":false,"message":"Server not registered"})");
+        busy.handler->getGameLogic()->generateTrack(42);
+        ASSERT_EQ(busy.handler->getGameLogic()->getState(), GameLogic::TrackReady);
+        EXPECT_TRUE(busy.handler->onTimeout(60.0f));  // pings
+        ASSERT_TRUE(waitForLog(logStart, "ZELK Error on Ping:", 1));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(busy.handler->onTimeout(0.01f));
+        EXPECT_EQ(countOf(newLog(), "Trying to register on ZELK"), 1u);
+    }
+
+    // An idle lobby: the next pass registers again.
+    size_t before = WebTestSupport::logText().size();
+    RegisteredServer idle(standIn, "idle");
+    ASSERT_TRUE(idle.handler->start(0));
+    standIn.script("servers/ping", 401, R"({"success":false,"message":"Server not registered"})");
+    EXPECT_TRUE(idle.handler->onTimeout(60.0f));
+    ASSERT_TRUE(waitForLog(before, "ZELK Error on Ping:", 1));
+    EXPECT_TRUE(idle.handler->onTimeout(0.01f));
+    std::string log = WebTestSupport::logText().substr(before);
+    EXPECT_EQ(countOf(log, "Trying to register on ZELK"), 2u);
+    EXPECT_EQ(countOf(log, "Successfully connected to ZELK"), 2u);
+
+    // A failed re-registration ends the loop.
+    standIn.script("servers/ping", 401, R"({"success":false,"message":"Server not registered"})");
+    standIn.script("servers/register", 500, "", 5);
+    EXPECT_TRUE(idle.handler->onTimeout(60.0f));
+    ASSERT_TRUE(waitForLog(before, "ZELK Error on Ping:", 2));
+    EXPECT_FALSE(idle.handler->onTimeout(0.01f));
+    EXPECT_EQ(countOf(WebTestSupport::logText().substr(before), "Can't connect to ZELK after 5 attemps, exit"), 1u);
 }
