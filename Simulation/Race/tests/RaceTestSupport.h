@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IGameLogicListener.h"
+#include "Movement.h"
+
+class GameLogic;
+class IGameLogic;
+class IPlayer;
+class Track;
+
+// Records every event as one text line with its payload.
+class RecordingListener : public IGameLogicListener
+{
+public:
+    explicit RecordingListener(std::string tag = "") : tag(std::move(tag)) {}
+
+    void onCountdown(int remaining) override;
+    void onBonusCreated(const IBonus& bonus) override;
+    void onBonusRemoved(const IBonus& bonus) override;
+    void onPlayerTookBonus(const IPlayer& player, const IBonus& bonus) override;
+    void onPlayerUsedBonus(const IPlayer& player, const IBonus& bonus) override;
+    void onMineSpawned(const Mine& mine) override;
+    void onMineCollision(const IPlayer& player, const Mine& mine) override;
+    void onMineRemoved(const Mine& mine) override;
+    void onPlayerDied(const IPlayer& player) override;
+    void onChunkRemoved(unsigned chunkId) override;
+    void onPlayerFell(const IPlayer& player, const Movement& before) override;
+    void onPlayerFinished(const IPlayer& player) override;
+    void onPlayersCollided(const IPlayer& first, const IPlayer& second) override;
+    void onGameStarted() override;
+
+    // Lines starting with the given event name.
+    std::vector<std::string> named(const std::string& event) const;
+    std::size_t count(const std::string& event) const { return named(event).size(); }
+
+    std::string tag;
+    std::vector<std::string> events;
+    // Called inside onCountdown, for tests that look at the logic then.
+    IGameLogic* logic = nullptr;
+    std::vector<int> statesAtCountdown;
+    std::vector<Movement> fellBefore;
+};
+
+// A straight, level track along +X: chunk k spans x from 200k - 100 to
+// 200k + 100, width 48, the centre line at y = 0.
+std::unique_ptr<Track> makeStraightTrack(int chunkCount);
+
+// The movement of a ship resting `height` above the centre line of the
+// chunk at parameter t, facing along the track.
+Movement restingOn(const Track& track, int chunkId, float t, float height = 1.0f);
+
+// A fresh folder for this test's per-user files (proj.csv); sets XDG_DATA_HOME.
+std::string useFreshDataHome(const std::string& name);
