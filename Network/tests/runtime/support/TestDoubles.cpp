@@ -242,6 +242,8 @@ void TestGameScreen::record()
 {
     trackHashes.push_back(_game->trackHash());
     maxCorrections.push_back(_game->maxCorrection());
+    meanCorrections.push_back(_game->meanCorrection());
+    correctionCounts.push_back(_game->corrections());
     diedPlayers.push_back(_game->diedPlayers);
     racesSeenRacing.push_back(_game->sawRacing());
     lastCorrections.push_back(_game->lastCorrection());

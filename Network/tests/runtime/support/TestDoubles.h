@@ -174,6 +174,8 @@ public:
     // What the finished race controllers saw, in race order.
     std::vector<uint64_t> trackHashes;
     std::vector<double> maxCorrections;
+    std::vector<double> meanCorrections;
+    std::vector<uint64_t> correctionCounts;
     std::vector<std::vector<int>> diedPlayers;
     std::vector<bool> racesSeenRacing;
     std::vector<std::map<int, double>> lastCorrections;
