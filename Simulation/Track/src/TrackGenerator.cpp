@@ -66,10 +66,13 @@ Track* TrackGenerator::generate()
     const size_t N = parameters.chunkCount;
     const float radius = 100.0f;
 
+    attempts = 0;
+    totalRetries = 0;
     // Each pass of this loop is one attempt; an attempt that cannot place a
     // chunk after five retries starts over from the source's current state.
     for (;;)
     {
+        ++attempts;
         auto track = std::make_unique<Track>();
         std::vector<TrackChunkGenerationInfo> records(N);
         int runRemaining = 0;
@@ -172,6 +175,7 @@ Track* TrackGenerator::generate()
                     if (retries < MAX_RETRIES)
                     {
                         ++retries;
+                        ++totalRetries;
                         k = l;
                     }
                     else

@@ -46,8 +46,15 @@ public:
     // returns false; the program should then exit non-zero.
     static bool loadSlices();
 
+    // Of the last generate(): attempts made (1 without a restart) and chunk
+    // retries over all attempts.
+    unsigned getAttempts() const { return attempts; }
+    unsigned getRetries() const { return totalRetries; }
+
 private:
     TrackGenerationParameters parameters;
     ARandomNumberGenerator* random;
     float baseWidth = 0.0f;
+    unsigned attempts = 0;
+    unsigned totalRetries = 0;
 };

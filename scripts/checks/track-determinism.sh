@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The same seed must give the same track in every build: an online race sends
+# only the seed. Builds trackdump a second time with the other build type
+# (Debug when the main build is optimised, Release otherwise) and compares
+# the track hashes of a few seeds with the main build's trackdump.
+# Usage: track-determinism.sh <main build dir>
+set -euo pipefail
+
+main_build=${1:?usage: track-determinism.sh <main build dir>}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+case "$main_build" in /*) ;; *) main_build="$root/$main_build" ;; esac
+other_build="$root/build-determinism"
+
+main_dump="$main_build/bin/trackdump"
+if [ ! -x "$main_dump" ]; then
+  echo "track-determinism: $main_dump not built" >&2
+  exit 1
+fi
+
+cache_value() {
+  sed -n "s/^$1:[A-Z]*=//p" "$main_build/CMakeCache.txt" | head -n 1
+}
+main_type=$(cache_value CMAKE_BUILD_TYPE)
+case "$main_type" in
+  Debug) other_type=Release ;;
+  *) other_type=Debug ;;
+esac
+cxx=$(cache_value CMAKE_CXX_COMPILER)
+cc=$(cache_value CMAKE_C_COMPILER)
+
+echo "track-determinism: ${main_type:-default} build against a $other_type build"
+mkdir -p "$other_build"
+cmake -S "$root" -B "$other_build" -DCMAKE_BUILD_TYPE="$other_type" \
+  ${cxx:+-DCMAKE_CXX_COMPILER="$cxx"} ${cc:+-DCMAKE_C_COMPILER="$cc"} \
+  -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF -DKORVANE_SANITIZE=OFF -DKORVANE_TSAN=OFF \
+  > "$other_build/determinism-configure.log" 2>&1 || { cat "$other_build/determinism-configure.log"; exit 1; }
+cmake --build "$other_build" -j "$(nproc)" --target trackdump > "$other_build/determinism-build.log" 2>&1 \
+  || { tail -n 50 "$other_build/determinism-build.log"; exit 1; }
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+
+failed=0
+for seed in 0 1 2 42 12345 -1 2147483647; do
+  a=$(XDG_DATA_HOME="$home" "$main_dump" --seed "$seed" | tail -n 1)
+  b=$(XDG_DATA_HOME="$home" "$other_build/bin/trackdump" --seed "$seed" | tail -n 1)
+  if [ "$a" != "$b" ] || [ "${a%% *}" != "hash" ]; then
+    echo "track-determinism: seed $seed differs: $main_type '$a', $other_type '$b'" >&2
+    failed=1
+  fi
+done
+if [ "$failed" -ne 0 ]; then
+  exit 1
+fi
+echo "track-determinism: identical tracks"
