@@ -216,7 +216,8 @@ void CurlHTTPRequest::update(float dt)
             if (m_bodyTooLarge)
                 Logger::instance().error("[ZELK] Reply of {} refused: body larger than {} bytes", m_request.url,
                                          MaxBodySize);
-            Logger::instance().debug("[DEBUG][ZELK] Response: none ({})",
+            Logger::instance().debug("[DEBUG][ZELK] Response: none from {}:{}{} ({})", m_host, m_port,
+                                     m_useSSL ? " over TLS" : "",
                                      curl_easy_strerror(static_cast<CURLcode>(m_curlCode)));
             fail(StatusConnectionFailed);
         }

@@ -63,6 +63,8 @@ std::string blankCredentials(const std::string& body)
 CurlZELKHelper::CurlZELKHelper(const ZELKEndpoint& endpoint) : m_endpoint(endpoint)
 {
     m_multi = curl_multi_init();
+    if (!m_multi)
+        Logger::instance().error("[ZELK] Cannot create the HTTP transport: every request will fail");
     m_worker = std::thread(&CurlZELKHelper::run, this);
 }
 
@@ -214,7 +216,8 @@ void CurlZELKHelper::run()
 
         // Wait for socket activity, a new request or the end of the pass.
         Clock::time_point before = Clock::now();
-        curl_multi_poll(m_multi, nullptr, 0, refused ? 0 : PassMilliseconds, nullptr);
+        if (curl_multi_poll(m_multi, nullptr, 0, refused ? 0 : PassMilliseconds, nullptr) != CURLM_OK)
+            std::this_thread::sleep_for(std::chrono::milliseconds(refused ? 0 : PassMilliseconds));
         float measured = std::chrono::duration<float>(Clock::now() - before).count();
         if (!m_running)
             break;

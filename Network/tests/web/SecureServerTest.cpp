@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "Bot.h"
 #include "Curl/CurlZELKClient.h"
@@ -103,6 +104,30 @@ TEST(SecureServer, AdmitsOnlyPlayersWithAValidJoinToken)
     account->detach(&recorder);
     auto bob = connectBot("bob", recorder.at(3).text, port);
     EXPECT_TRUE(bob->waitFor(BotEvent::AuthSuccess, 10s)) << server.output();
+
+    // A player who leaves while the service is still checking its token:
+    // the check is dropped with the connection, and the login is free again
+    // once the late answer has come.
+    standIn.addAccount("carol", "carol-password");
+    std::unique_ptr<Network::IZELKClient> carolAccount(Network::Curl::createZELKClient(standIn.endpoint()));
+    Recorder carolRecorder;
+    carolAccount->attach(&carolRecorder);
+    carolAccount->login("carol", "carol-password");
+    ASSERT_TRUE(carolRecorder.waitFor(1));
+    carolAccount->generateToken(list[0].id);
+    carolAccount->generateToken(list[0].id);
+    ASSERT_TRUE(carolRecorder.waitFor(3));
+    carolAccount->detach(&carolRecorder);
+    standIn.scriptMode("servers/checktoken", "reply", 1.5);
+    auto leaver = connectBot("carol", carolRecorder.at(1).text, port);
+    ASSERT_TRUE(leaver->waitFor(BotEvent::ServerInformations, 10s));
+    std::this_thread::sleep_for(300ms);
+    leaver->disconnect();
+    EXPECT_TRUE(server.waitForOutput("Authentication of carol dropped", 10s)) << server.output();
+    std::this_thread::sleep_for(1500ms);
+    auto carol = connectBot("carol", carolRecorder.at(2).text, port);
+    EXPECT_TRUE(carol->waitFor(BotEvent::AuthSuccess, 10s)) << server.output();
+    EXPECT_EQ(leaver->count(BotEvent::AuthSuccess), 0u);
 
     std::string output = server.output();
     EXPECT_NE(output.find("ZELK Error on CheckToken(mallory): Invalid token (Forbidden)"), std::string::npos);
