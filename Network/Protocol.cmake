@@ -26,7 +26,8 @@ if(KORVANE_TESTS)
     SOURCES ${KORVANE_NET_DIR}/tests/ProtocolTest.cpp ${KORVANE_NET_DIR}/tests/TestLog.cpp
     LIBS KorvaneNetwork)
   korvane_add_test(network_loopback
-    SOURCES ${KORVANE_NET_DIR}/tests/LoopbackTest.cpp ${KORVANE_NET_DIR}/tests/TestLog.cpp
+    SOURCES ${KORVANE_NET_DIR}/tests/LoopbackTest.cpp ${KORVANE_NET_DIR}/tests/RobustnessTest.cpp
+            ${KORVANE_NET_DIR}/tests/TestLog.cpp
     LIBS KorvaneNetwork
     TIMEOUT 120)
 endif()
