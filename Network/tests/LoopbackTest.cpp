@@ -233,11 +233,13 @@ TEST_F(Loopback, ClosedConnectionIsNeverMistakenForItsSuccessor)
     ServerClient* admitLater = undecided[1];
     EXPECT_GT(refuse->getPing(), 0u);
     EXPECT_LT(refuse->getPing(), 1000u);
+    EXPECT_TRUE(static_cast<Network::ENet::ENetServer::Client*>(refuse)->isConnected());
 
     early.client.disconnect();
     pumpFor(100);
     EXPECT_EQ(lobby.count("left"), 0u);
     EXPECT_EQ(refuse->getPing(), 0u);
+    EXPECT_FALSE(static_cast<Network::ENet::ENetServer::Client*>(refuse)->isConnected());
 
     // The successor probably takes over the same ENet peer slot.
     Remote& successor = connect();
@@ -253,6 +255,22 @@ TEST_F(Loopback, ClosedConnectionIsNeverMistakenForItsSuccessor)
     ASSERT_TRUE(pumpUntil([&] { return lobby.has("left 77"); }));
     EXPECT_EQ(server.registeredCount(), 0u);
     EXPECT_FALSE(successor.lobby.has("auth ok 77 "));
+}
+
+TEST_F(Loopback, DeferredSendsLeaveTogetherOnFlush)
+{
+    Remote& remote = admit("dee", 1);
+    server.setDeferredFlush(true);
+    server.sendWarmUpTime(2);
+    server.sendTimeBeforeGameEnd(4);
+    server.flush();
+    ASSERT_TRUE(pumpUntil([&] { return remote.game.has("warmup 2") && remote.lobby.has("end countdown 4"); }));
+
+    // A restart closes the old connections and binds anew.
+    server.setDeferredFlush(false);
+    ASSERT_TRUE(server.start(0, 4));
+    EXPECT_NE(server.getPort(), 0);
+    ASSERT_TRUE(pumpUntil([&] { return remote.lobby.has("disconnected"); }));
 }
 
 TEST(LoopbackConnect, ClosedPortFailsAfterAboutSixSeconds)

@@ -220,6 +220,19 @@ std::uint16_t ENetServer::getPort()
     return _host ? _host->address.port : 0;
 }
 
+void ENetServer::setDeferredFlush(bool deferred)
+{
+    std::lock_guard<std::mutex> lock(_hostMutex);
+    _deferredFlush = deferred;
+}
+
+void ENetServer::flush()
+{
+    std::lock_guard<std::mutex> lock(_hostMutex);
+    if (_host)
+        enet_host_flush(_host);
+}
+
 std::size_t ENetServer::registeredCount()
 {
     std::lock_guard<std::mutex> lock(_registryMutex);
@@ -294,8 +307,7 @@ void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
         case ENET_EVENT_TYPE_CONNECT:
         {
             Client* client = new Client(this, serial);
-            _temporary = client;
-            _temporaryReleased = false;
+            beginTemporary(client);
             lobby.onNewConnection(client);
             endTemporary(client, false);
             break;
@@ -321,8 +333,7 @@ void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
             else
             {
                 client = new Client(this, serial);
-                _temporary = client;
-                _temporaryReleased = false;
+                beginTemporary(client);
                 const bool keep = dispatchPacket(client, event.packet->data, event.packet->dataLength, lobby, game);
                 endTemporary(client, keep);
             }
@@ -339,18 +350,24 @@ void ENetServer::dispatchUnknown(const std::uint8_t* data, std::size_t size, ILo
                                  IGameMessageHandler& game)
 {
     Client* client = new Client(this, 0);
-    _temporary = client;
-    _temporaryReleased = false;
+    beginTemporary(client);
     const bool keep = dispatchPacket(client, data, size, lobby, game);
     endTemporary(client, keep);
 }
 
+void ENetServer::beginTemporary(Client* client)
+{
+    std::lock_guard<std::mutex> lock(_registryMutex);
+    _temporary = client;
+    _temporaryReleased = false;
+}
+
 void ENetServer::endTemporary(Client* client, bool keepPending)
 {
+    std::lock_guard<std::mutex> lock(_registryMutex);
     _temporary = nullptr;
     if (_temporaryReleased)
         return;
-    std::lock_guard<std::mutex> lock(_registryMutex);
     if (client->_admitted)
         return; // the registry owns it now
     if (keepPending)
@@ -574,7 +591,8 @@ void ENetServer::sendTo(std::uint64_t serial, const std::vector<std::uint8_t>& b
         enet_packet_destroy(packet);
         return;
     }
-    enet_host_flush(_host);
+    if (!_deferredFlush)
+        enet_host_flush(_host);
 }
 
 void ENetServer::sendToAll(const std::vector<std::uint8_t>& bytes, Reliability reliability, std::uint64_t excluded)
@@ -595,7 +613,8 @@ void ENetServer::sendToAll(const std::vector<std::uint8_t>& bytes, Reliability r
     }
     if (packet->referenceCount == 0)
         enet_packet_destroy(packet);
-    enet_host_flush(_host);
+    if (!_deferredFlush)
+        enet_host_flush(_host);
 }
 
 void ENetServer::disconnectPeer(std::uint64_t serial)
@@ -607,7 +626,8 @@ void ENetServer::disconnectPeer(std::uint64_t serial)
     if (it == _peers.end())
         return;
     enet_peer_disconnect_later(it->second, 0);
-    enet_host_flush(_host);
+    if (!_deferredFlush)
+        enet_host_flush(_host);
 }
 
 unsigned ENetServer::pingOf(std::uint64_t serial)

@@ -84,6 +84,12 @@ public:
 
     // The bound UDP port (the real one when started on port 0), 0 when stopped.
     std::uint16_t getPort();
+
+    // With deferred flushing, sends only queue their messages until flush():
+    // a loop that flushes once per pass sends all the messages one client gets
+    // in that pass in one datagram.
+    void setDeferredFlush(bool deferred);
+    void flush();
     std::size_t registeredCount();
     std::size_t pendingCount();
 
@@ -115,6 +121,7 @@ private:
     // Returns whether a temporary client is to be kept as pending.
     bool dispatchPacket(Client* client, const std::uint8_t* data, std::size_t size, ILobbyMessageHandler& lobby,
                         IGameMessageHandler& game);
+    void beginTemporary(Client* client);
     void endTemporary(Client* client, bool keepPending);
     void reportLostAdmissions(ILobbyMessageHandler& lobby);
     void forgetClient(Client* client); // registry lock held
@@ -123,6 +130,7 @@ private:
     std::mutex _hostMutex;
     _ENetHost* _host = nullptr;
     std::size_t _connectionLimit = 0;
+    bool _deferredFlush = false; // guarded by _hostMutex
     std::unordered_map<std::uint64_t, _ENetPeer*> _peers; // open connections by serial
     std::uint64_t _nextSerial = 0;
 
@@ -133,7 +141,7 @@ private:
     std::vector<Client*> _lostAdmissions; // admitted after their connection had closed
 
     // The temporary client of the packet being dispatched, and whether a
-    // handler released it during the call.
+    // handler released it during the call (registry lock).
     Client* _temporary = nullptr;
     bool _temporaryReleased = false;
 };
