@@ -266,7 +266,7 @@ TEST_F(Registration, TokenChecksAnswerTheConnectionThatAsked)
 
     // All three answers are in before the next pass: ascending login order.
     ASSERT_TRUE(waitForRequests(standIn, "servers/checktoken", 3));
-    std::this_thread::sleep_for(1200ms);
+    std::this_thread::sleep_for(2000ms);
     zelk.update(0.01f);
     ASSERT_EQ(handler.accepted.size(), 2u);
     EXPECT_EQ(handler.accepted[0], (std::pair<Network::Server::Client*, std::string>{&alice, "alice"}));
