@@ -32,7 +32,7 @@ echo "track-determinism: ${main_type:-default} build against a $other_type build
 mkdir -p "$other_build"
 cmake -S "$root" -B "$other_build" -DCMAKE_BUILD_TYPE="$other_type" \
   ${cxx:+-DCMAKE_CXX_COMPILER="$cxx"} ${cc:+-DCMAKE_C_COMPILER="$cc"} \
-  -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF -DKORVANE_SANITIZE=OFF -DKORVANE_TSAN=OFF \
+  -DKORVANE_SANITIZE=OFF -DKORVANE_TSAN=OFF \
   > "$other_build/determinism-configure.log" 2>&1 || { cat "$other_build/determinism-configure.log"; exit 1; }
 cmake --build "$other_build" -j "$(nproc)" --target trackdump > "$other_build/determinism-build.log" 2>&1 \
   || { tail -n 50 "$other_build/determinism-build.log"; exit 1; }

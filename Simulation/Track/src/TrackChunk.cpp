@@ -84,11 +84,33 @@ void TrackChunk::build(unsigned subdivisions)
     spline.addControlPoint(end.position, 1.0f);
     spline.computeKnots();
 
+    const SliceMesh* right = generationInfo.rightBorderSlice.empty()
+                                 ? nullptr
+                                 : &TrackGenerator::getSlice(generationInfo.rightBorderSlice);
+    const SliceMesh* left = generationInfo.leftBorderSlice.empty()
+                                ? nullptr
+                                : &TrackGenerator::getSlice(generationInfo.leftBorderSlice);
+
+    // One allocation per list: a track has some 90,000 vertices.
+    size_t vertices = 0;
+    size_t triangles = 0;
+    for (const SliceMesh* slice : {&track, right, left})
+    {
+        if (!slice)
+            continue;
+        vertices += (subdivisions + 1) * slice->positions.size() + 2 * slice->capPositions.size();
+        triangles += 2 * slice->edges.size() * subdivisions + 2 * slice->capTriangles.size();
+    }
+    geometry.positions.reserve(geometry.positions.size() + vertices);
+    geometry.normals.reserve(geometry.normals.size() + vertices);
+    geometry.textureCoordinates.reserve(geometry.textureCoordinates.size() + vertices);
+    geometry.triangles.reserve(geometry.triangles.size() + triangles);
+
     sweepSlice(track, false, false);
-    if (!generationInfo.rightBorderSlice.empty())
-        sweepSlice(TrackGenerator::getSlice(generationInfo.rightBorderSlice), true, false);
-    if (!generationInfo.leftBorderSlice.empty())
-        sweepSlice(TrackGenerator::getSlice(generationInfo.leftBorderSlice), true, true);
+    if (right)
+        sweepSlice(*right, true, false);
+    if (left)
+        sweepSlice(*left, true, true);
 }
 
 void TrackChunk::sweepSlice(const SliceMesh& slice, bool border, bool mirrored)
