@@ -46,14 +46,18 @@ bool NetworkHandler::run(uint16_t port)
 bool NetworkHandler::start(uint16_t port)
 {
     this->port = port;
-    auto* transport = new Network::ENet::ENetServer();
+    transport = new Network::ENet::ENetServer();
     server.reset(transport);
     if (!server->start(port, maxPlayerCount))
     {
         Logger::instance().error("Unable to connect the server");
         server.reset();
+        transport = nullptr;
         return false;
     }
+    // Each pass flushes once: the messages a client gets in one pass share a
+    // datagram instead of costing one each.
+    transport->setDeferredFlush(true);
     // Started on port 0, the system picked the port: tell the real one.
     this->port = transport->getPort();
     Logger::instance().info("Server running on port {}...", this->port);
@@ -85,6 +89,9 @@ bool NetworkHandler::onTimeout(float dt)
         logic.reset(logic->clone());
         lobby.restartCountdown();
     }
+
+    // Everything this pass sent leaves now, before a registration may block.
+    transport->flush();
 
     if (!renewRegistrationIfNeeded())
     {

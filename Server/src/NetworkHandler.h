@@ -13,6 +13,12 @@ class IGameLogic;
 class ServerConfig;
 class ZELKServer;
 
+namespace Network {
+namespace ENet {
+class ENetServer;
+}
+} // namespace Network
+
 // The server's hub: owns the transport, the current race logic, the lobby,
 // the race driver and the web registration, and drives all of them from one
 // 10 ms loop on the main thread.
@@ -63,6 +69,8 @@ private:
     // Declared before the lobby and the race driver: those are destroyed first,
     // and the race driver leaves the logic's listeners on the way.
     std::unique_ptr<Network::Server> server;
+    // The same object as `server`, for what only the ENet transport offers.
+    Network::ENet::ENetServer* transport = nullptr;
     std::unique_ptr<IGameLogic> logic;
     ZELKServer* webRegistration = nullptr;
     ServerConfig* config;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <memory>
@@ -404,11 +405,14 @@ TEST_F(RaceFixture, ConnectionDuringARaceGetsInformationAndIsSentAway)
     Bot& late = addBot(botNamed("late"));
     const auto info = late.waitFor(BotEvent::ServerInformations, 10s);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->names, (std::vector<std::string>{"alice", "bob"}));
+    auto names = info->names;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"alice", "bob"}));
     EXPECT_TRUE(late.waitFor(BotEvent::Disconnected, 10s));
     // Its authentication request, if it got there, was dropped unanswered.
     EXPECT_EQ(late.count(BotEvent::AuthSuccess) + late.count(BotEvent::AuthError), 0u);
-    EXPECT_EQ(alice->count(BotEvent::PlayerJoined), 1u); // bob only
+    // Only the second of alice and bob was announced, to the first.
+    EXPECT_EQ(alice->count(BotEvent::PlayerJoined) + bob->count(BotEvent::PlayerJoined), 1u);
 }
 
 TEST_F(RaceFixture, GarbageBurstWhileARaceRuns)

@@ -206,6 +206,42 @@ void Bot::record(BotEvent event)
     changed.notify_all();
 }
 
+void Bot::countBytes(std::size_t bodyBytes, bool timePrefix)
+{
+    received += 5 + bodyBytes + (timePrefix ? 9 : 0);
+}
+
+namespace {
+void fill(ProtoPacket::Position& out, const glm::vec3& coord, const glm::quat& orientation)
+{
+    out.mutable_coord()->set_x(coord.x);
+    out.mutable_coord()->set_y(coord.y);
+    out.mutable_coord()->set_z(coord.z);
+    out.mutable_orientation()->set_w(orientation.w);
+    out.mutable_orientation()->set_x(orientation.x);
+    out.mutable_orientation()->set_y(orientation.y);
+    out.mutable_orientation()->set_z(orientation.z);
+}
+
+std::size_t serverEventSize(int type, std::uint32_t data, const std::string* text = nullptr)
+{
+    ProtoPacket::ServerEvent event;
+    event.set_type(static_cast<ProtoPacket::ServerEvent::Type>(type));
+    event.set_i_data(data);
+    if (text)
+        event.set_s_data(*text);
+    return event.ByteSizeLong();
+}
+
+std::size_t pairSize(std::uint32_t first, std::uint32_t second)
+{
+    ProtoPacket::BonusTaken pair;
+    pair.set_bonus_id(first);
+    pair.set_player_id(second);
+    return pair.ByteSizeLong();
+}
+} // namespace
+
 void Bot::prepareRace(int seed)
 {
     // The bot's own copy of the race: the same track from the seed, its
@@ -260,6 +296,7 @@ void Bot::onDisconnected()
 void Bot::onPlayerJoined(std::uint32_t playerId, const std::string& name)
 {
     roster[playerId] = name;
+    countBytes(serverEventSize(0, playerId, &name));
     BotEvent e(BotEvent::PlayerJoined);
     e.a = playerId;
     e.text = name;
@@ -269,6 +306,7 @@ void Bot::onPlayerJoined(std::uint32_t playerId, const std::string& name)
 void Bot::onPlayerLeft(std::uint32_t playerId)
 {
     roster.erase(playerId);
+    countBytes(serverEventSize(1, playerId));
     if (race)
         race->getPlayerManager()->removePlayer(static_cast<int>(playerId));
     BotEvent e(BotEvent::PlayerLeft);
@@ -280,6 +318,17 @@ void Bot::onServerInformations(const std::string& protocolVersion, const std::st
                                std::uint32_t maxPlayerCount, bool inGame, bool authRequired,
                                const std::vector<std::string>& playerNames)
 {
+    ProtoPacket::ServerInformations info;
+    info.set_protocol_version(protocolVersion);
+    info.set_name(name);
+    info.set_motd(motd);
+    info.set_max_player_count(maxPlayerCount);
+    info.set_auth_required(authRequired);
+    info.set_status(inGame ? ProtoPacket::ServerInformations::STATUS_INGAME
+                           : ProtoPacket::ServerInformations::STATUS_OPEN);
+    for (const std::string& player : playerNames)
+        info.add_player_names(player);
+    countBytes(info.ByteSizeLong());
     BotEvent e(BotEvent::ServerInformations);
     e.version = protocolVersion;
     e.text = name;
@@ -295,6 +344,15 @@ void Bot::onAuthSuccess(std::uint32_t ownId, const std::map<std::uint32_t, std::
 {
     roster = players;
     roster[ownId] = options.login;
+    ProtoPacket::AuthenticationResponse response;
+    response.set_id(ownId);
+    for (const auto& [playerId, name] : players)
+    {
+        ProtoPacket::Player* player = response.add_players();
+        player->set_id(playerId);
+        player->set_name(name);
+    }
+    countBytes(response.ByteSizeLong());
     {
         std::lock_guard<std::mutex> lock(mutex);
         id = ownId;
@@ -307,6 +365,7 @@ void Bot::onAuthSuccess(std::uint32_t ownId, const std::map<std::uint32_t, std::
 
 void Bot::onAuthError(const int& code)
 {
+    countBytes(2);
     BotEvent e(BotEvent::AuthError);
     e.a = code;
     record(std::move(e));
@@ -314,6 +373,9 @@ void Bot::onAuthError(const int& code)
 
 void Bot::onGameStarted(int seed)
 {
+    ProtoPacket::GameStarted started;
+    started.set_seed(seed);
+    countBytes(started.ByteSizeLong());
     pendingRace = true;
     pendingSeed = seed;
     racing = false;
@@ -324,6 +386,7 @@ void Bot::onGameStarted(int seed)
 
 void Bot::onGameStartCountdown(std::uint32_t seconds)
 {
+    countBytes(serverEventSize(2, seconds));
     BotEvent e(BotEvent::GameStartCountdown);
     e.a = seconds;
     record(std::move(e));
@@ -332,6 +395,7 @@ void Bot::onGameStartCountdown(std::uint32_t seconds)
 void Bot::onGameEndCountdown(std::uint32_t seconds)
 {
     racing = false;
+    countBytes(serverEventSize(3, seconds));
     BotEvent e(BotEvent::GameEndCountdown);
     e.a = seconds;
     record(std::move(e));
@@ -339,14 +403,30 @@ void Bot::onGameEndCountdown(std::uint32_t seconds)
 
 void Bot::onWarmUpTime(std::uint32_t seconds)
 {
+    countBytes(serverEventSize(4, seconds));
     BotEvent e(BotEvent::WarmUpTime);
     e.a = seconds;
     record(std::move(e));
 }
 
 void Bot::onPlayerInformations(std::uint32_t playerId, std::uint32_t rank, const Network::Movement& movement,
-                               const Network::MovementFactor&)
+                               const Network::MovementFactor& factors)
 {
+    {
+        // The ping is not handed over: on loopback it is a one-byte number.
+        ProtoPacket::PlayerInformations info;
+        info.set_id(playerId);
+        info.set_rank(rank);
+        info.set_ping(0);
+        fill(*info.mutable_position(), movement.coord, movement.orientation);
+        info.mutable_speed()->set_x(movement.speed.x);
+        info.mutable_speed()->set_y(movement.speed.y);
+        info.mutable_speed()->set_z(movement.speed.z);
+        info.set_turn_factor(factors.turn);
+        info.set_thrust_factor(factors.thrust);
+        info.set_brake_factor(factors.brake);
+        countBytes(info.ByteSizeLong(), true);
+    }
     if (race)
     {
         race->getPlayerManager()->applyToPlayer(static_cast<int>(playerId), [&](IPlayer& player) {
@@ -372,8 +452,15 @@ void Bot::onPlayerInformations(std::uint32_t playerId, std::uint32_t rank, const
         changed.notify_all();
 }
 
-void Bot::onBonusCreated(std::uint32_t bonusId, std::uint32_t effect, const Network::Position&, std::uint32_t)
+void Bot::onBonusCreated(std::uint32_t bonusId, std::uint32_t effect, const Network::Position& position,
+                         std::uint32_t chunkId)
 {
+    ProtoPacket::BonusCreated created;
+    created.set_id(bonusId);
+    created.set_effect(effect);
+    fill(*created.mutable_position(), position.coord, position.orientation);
+    created.set_chunk_id(chunkId);
+    countBytes(created.ByteSizeLong());
     BotEvent e(BotEvent::BonusCreated);
     e.a = bonusId;
     e.b = effect;
@@ -384,6 +471,7 @@ void Bot::onBonusRemoved(std::uint32_t) {}
 
 void Bot::onBonusTaken(std::uint32_t bonusId, std::uint32_t playerId)
 {
+    countBytes(pairSize(bonusId, playerId));
     BotEvent e(BotEvent::BonusTaken);
     e.a = bonusId;
     e.b = playerId;
@@ -395,14 +483,20 @@ void Bot::onBonusTaken(std::uint32_t bonusId, std::uint32_t playerId)
 
 void Bot::onBonusUsed(std::uint32_t bonusId, std::uint32_t playerId)
 {
+    countBytes(pairSize(bonusId, playerId));
     BotEvent e(BotEvent::BonusUsed);
     e.a = bonusId;
     e.b = playerId;
     record(std::move(e));
 }
 
-void Bot::onMineSpawned(std::uint32_t mineId, const Network::Position&, std::uint32_t)
+void Bot::onMineSpawned(std::uint32_t mineId, const Network::Position& position, std::uint32_t chunkId)
 {
+    ProtoPacket::MineSpawned spawned;
+    spawned.set_id(mineId);
+    fill(*spawned.mutable_position(), position.coord, position.orientation);
+    spawned.set_chunk_id(chunkId);
+    countBytes(spawned.ByteSizeLong());
     BotEvent e(BotEvent::MineSpawned);
     e.a = mineId;
     record(std::move(e));
@@ -410,6 +504,7 @@ void Bot::onMineSpawned(std::uint32_t mineId, const Network::Position&, std::uin
 
 void Bot::onMineCollision(std::uint32_t mineId, std::uint32_t playerId)
 {
+    countBytes(pairSize(mineId, playerId));
     BotEvent e(BotEvent::MineCollision);
     e.a = mineId;
     e.b = playerId;
@@ -418,6 +513,9 @@ void Bot::onMineCollision(std::uint32_t mineId, std::uint32_t playerId)
 
 void Bot::onPlayerFallen(std::uint32_t playerId)
 {
+    ProtoPacket::PlayerFallen fallen;
+    fallen.set_player_id(playerId);
+    countBytes(fallen.ByteSizeLong());
     BotEvent e(BotEvent::PlayerFallen);
     e.a = playerId;
     record(std::move(e));

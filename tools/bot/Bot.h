@@ -128,6 +128,10 @@ public:
     // Positions received per player id (counted whatever recordPositions says).
     std::map<std::uint32_t, std::size_t> positionCounts() const;
     std::optional<std::uint32_t> ownId() const;
+    // Bytes of the protocol's own frames received so far (id, length and
+    // body, plus the time prefix of positions), as the messages re-encode;
+    // without the transport's headers, acknowledgements and pings.
+    std::uint64_t protocolBytes() const { return received.load(); }
     const std::string& login() const { return options.login; }
     // Seconds since the bot was created.
     double now() const;
@@ -170,6 +174,7 @@ public:
 private:
     void loop();
     void record(BotEvent event);
+    void countBytes(std::size_t bodyBytes, bool timePrefix = false);
     void prepareRace(int seed);
     void drive();
 
@@ -180,6 +185,8 @@ private:
     std::thread thread;
     std::atomic<bool> running{false};
     std::atomic<int> driving;
+
+    std::atomic<std::uint64_t> received{0};
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
