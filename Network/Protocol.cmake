@@ -41,7 +41,8 @@ if(KORVANE_FUZZ)
   add_executable(fuzz_network
     ${KORVANE_NET_DIR}/fuzz/FuzzNetwork.cpp
     ${KORVANE_NET_DIR}/src/Protocol.cpp
-    ${KORVANE_NET_DIR}/src/ENet/ENetServer.cpp)
+    ${KORVANE_NET_DIR}/src/ENet/ENetServer.cpp
+    ${KORVANE_NET_DIR}/src/ENet/ENetClient.cpp)
   target_include_directories(fuzz_network PRIVATE ${KORVANE_NET_DIR}/src)
   target_link_libraries(fuzz_network PRIVATE KorvaneProto KorvaneLib glm::glm PkgConfig::ENET)
   target_compile_options(fuzz_network PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)

@@ -1,4 +1,4 @@
-// libFuzzer target over the frame reader and the server's packet dispatch.
+// libFuzzer target over the frame reader and the packet dispatch of server and client.
 //   CXX=clang++ cmake -DKORVANE_FUZZ=ON -B build-fuzz && cmake --build build-fuzz --target fuzz_network
 //   build-fuzz/bin/fuzz_network -max_total_time=300 Network/fuzz/corpus
 
@@ -11,6 +11,7 @@
 #include <google/protobuf/stubs/logging.h>
 #include <spdlog/spdlog.h>
 
+#include "ENet/ENetClient.h"
 #include "ENet/ENetServer.h"
 #include "Logger/Logger.h"
 #include "Packets.pb.h"
@@ -64,6 +65,65 @@ public:
     void onUseBonus(Client* client, std::uint32_t) override { client->getPing(); }
 };
 
+// The client's handlers read every argument they get, so a bad value shows.
+class ClientLobby : public Network::Client::ILobbyMessageHandler
+{
+public:
+    std::size_t sum = 0;
+    void onConnected() override {}
+    void onConnectionFailed() override {}
+    void onDisconnected() override {}
+    void onPlayerJoined(std::uint32_t id, const std::string& name) override { sum += id + name.size(); }
+    void onPlayerLeft(std::uint32_t id) override { sum += id; }
+    void onServerInformations(const std::string& protocolVersion, const std::string& name, const std::string& motd,
+                              std::uint32_t maxPlayerCount, bool inGame, bool authRequired,
+                              const std::vector<std::string>& playerNames) override
+    {
+        sum += protocolVersion.size() + name.size() + motd.size() + maxPlayerCount + inGame + authRequired;
+        for (const std::string& player : playerNames)
+            sum += player.size();
+    }
+    void onAuthSuccess(std::uint32_t ownId, const std::map<std::uint32_t, std::string>& players) override
+    {
+        sum += ownId;
+        for (const auto& [id, name] : players)
+            sum += id + name.size();
+    }
+    void onAuthError(const int& code) override
+    {
+        if (code < 0 || code > 5)
+            std::abort();
+    }
+    void onGameStarted(int seed) override { sum += static_cast<std::size_t>(seed); }
+    void onGameStartCountdown(std::uint32_t seconds) override { sum += seconds; }
+    void onGameEndCountdown(std::uint32_t seconds) override { sum += seconds; }
+};
+
+class ClientGame : public Network::Client::IGameMessageHandler
+{
+public:
+    float sum = 0;
+    void onWarmUpTime(std::uint32_t) override {}
+    void onPlayerInformations(std::uint32_t, std::uint32_t, const Network::Movement& movement,
+                              const Network::MovementFactor& factors) override
+    {
+        sum += movement.coord.x + movement.orientation.w + movement.speed.z + factors.turn + factors.brake;
+    }
+    void onBonusCreated(std::uint32_t, std::uint32_t, const Network::Position& position, std::uint32_t) override
+    {
+        sum += position.coord.y + position.orientation.x;
+    }
+    void onBonusRemoved(std::uint32_t) override {}
+    void onBonusTaken(std::uint32_t, std::uint32_t) override {}
+    void onBonusUsed(std::uint32_t, std::uint32_t) override {}
+    void onMineSpawned(std::uint32_t, const Network::Position& position, std::uint32_t) override
+    {
+        sum += position.coord.z + position.orientation.z;
+    }
+    void onMineCollision(std::uint32_t, std::uint32_t) override {}
+    void onPlayerFallen(std::uint32_t) override {}
+};
+
 template <typename Message>
 void readAs(const std::uint8_t* data, std::size_t size)
 {
@@ -88,6 +148,9 @@ struct State
     Network::ENet::ENetServer server;
     Lobby lobby;
     Game game;
+    Network::ENet::ENetClient client;
+    ClientLobby clientLobby;
+    ClientGame clientGame;
 };
 
 } // namespace
@@ -107,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readAs<ProtoPacket::MineSpawned>(data, size);
     readAs<ProtoPacket::GameStarted>(data, size);
 
+    state.client.dispatch(data, size, state.clientLobby, state.clientGame);
     state.server.dispatchUnknown(data, size, state.lobby, state.game);
     // Admitted clients whose connection is gone leave at the next receive;
     // pending ones are refused, so nothing piles up between inputs.

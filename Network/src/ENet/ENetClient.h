@@ -42,10 +42,13 @@ public:
     // (tests use it to play a misbehaving client).
     void sendRaw(const std::vector<std::uint8_t>& bytes, bool reliable);
 
-private:
-    void send(const std::vector<std::uint8_t>& bytes, bool reliable);
+    // Turns one received packet into its handler call (receive does this for
+    // every packet; the fuzz target calls it directly).
     void dispatch(const std::uint8_t* data, std::size_t size, ILobbyMessageHandler& lobby,
                   IGameMessageHandler& game);
+
+private:
+    void send(const std::vector<std::uint8_t>& bytes, bool reliable);
 
     std::mutex _mutex;
     _ENetHost* _host = nullptr;
