@@ -3,6 +3,7 @@
 #include "Logger/Logger.h"
 #include "NetworkHandler.h"
 #include "ServerConfig.h"
+#include "TrackGenerator.h"
 #include "Utils.h"
 
 #include <csignal>
@@ -35,6 +36,11 @@ static int run(int argc, char** argv)
     redirectOutput("server.log", "KorvaneServer");
     Logger logger("server", "KorvaneServer");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    // Every race generates its track from these profiles: a missing or broken
+    // file must stop the server now, with its message, not at the first race.
+    if (!TrackGenerator::loadSlices())
+        return 1;
 
     ServerConfig config(userDataPath("server.conf", "KorvaneServer"));
     if (!config.load())
