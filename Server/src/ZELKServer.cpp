@@ -45,7 +45,7 @@ Network::Curl::ZELKEndpoint ZELKServer::endpointFrom(const ServerConfig& config)
     endpoint.scheme = file.get("ZELK", "Scheme", endpoint.scheme);
     endpoint.host = file.get("ZELK", "Host", endpoint.host);
     endpoint.caFile = file.get("ZELK", "CAFile", endpoint.caFile);
-    const std::string& port = file.get("ZELK", "Port", "");
+    const std::string port = file.get("ZELK", "Port", "");
     if (!port.empty()) {
         int value = 0;
         if (parseLeadingInt(port, value) && value >= 0 && value <= 65535)

@@ -41,6 +41,7 @@ import hashlib
 import hmac
 import http.server
 import json
+import os
 import secrets
 import socket
 import ssl
@@ -433,7 +434,18 @@ def main():
     parser.add_argument("--server-expiry", type=float, default=180.0,
                         help="seconds after its last ping a game server leaves the list")
     parser.add_argument("--quiet", action="store_true", help="no line per request")
+    parser.add_argument("--exit-with-parent", action="store_true",
+                        help="end when the program that started us ends (for tests)")
     args = parser.parse_args()
+
+    if args.exit_with_parent:
+        parent = os.getppid()
+
+        def watch_parent():
+            while os.getppid() == parent:
+                time.sleep(0.5)
+            os._exit(0)
+        threading.Thread(target=watch_parent, daemon=True).start()
 
     store = Store(args.server_expiry)
     for account in args.account:

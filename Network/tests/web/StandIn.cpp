@@ -99,7 +99,7 @@ uint16_t StandIn::closedPort()
 
 StandIn::StandIn(Tls tls) : m_tls(tls)
 {
-    std::vector<std::string> args = {KORVANE_PYTHON3, KORVANE_STANDIN_SCRIPT, "--port", "0", "--quiet"};
+    std::vector<std::string> args = {KORVANE_PYTHON3, KORVANE_STANDIN_SCRIPT, "--port", "0", "--quiet", "--exit-with-parent"};
     if (tls != Tls::None) {
         std::string dir = certDir();
         std::string name = tls == Tls::TestCA ? "server" : tls == Tls::SelfSigned ? "self" : "other";
