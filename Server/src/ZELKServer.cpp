@@ -4,8 +4,6 @@
 #include <mutex>
 #include <thread>
 
-#include <curl/curl.h>
-
 #include "ConfigFile.h"
 #include "Curl/CurlZELKServer.h"
 #include "ENet/ENetServer.h"
@@ -21,13 +19,6 @@ namespace
 // Refusal codes of the authentication answer.
 constexpr int ErrorLoginTaken = 1;
 constexpr int ErrorInvalidCredentials = 3;
-
-void initCurlOnce()
-{
-    // On the main thread, before the first transport thread starts.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool isConnected(Network::Server::Client* client)
 {
@@ -70,7 +61,6 @@ ZELKServer::ZELKServer(INetworkHandler* handler, uint16_t port)
 ZELKServer::ZELKServer(INetworkHandler* handler, uint16_t port, const Network::Curl::ZELKEndpoint& endpoint)
     : handler(handler), config(handler->getConfig()), port(port), zelk(nullptr)
 {
-    initCurlOnce();
     zelk = Network::Curl::createZELKServerClient(endpoint);
     zelk->attach(this);
 }

@@ -1,6 +1,7 @@
 #include "Curl/CurlZELKHelper.h"
 
 #include <chrono>
+#include <mutex>
 #include <vector>
 
 #include <curl/curl.h>
@@ -62,6 +63,9 @@ std::string blankCredentials(const std::string& body)
 
 CurlZELKHelper::CurlZELKHelper(const ZELKEndpoint& endpoint) : m_endpoint(endpoint)
 {
+    // Once per process, on the owner's thread, before the first worker starts.
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_multi = curl_multi_init();
     if (!m_multi)
         Logger::instance().error("[ZELK] Cannot create the HTTP transport: every request will fail");

@@ -186,6 +186,7 @@ TEST_F(Transport, UnresolvableHostFailsToConnect)
     ZELKEndpoint endpoint;
     endpoint.scheme = "http";
     endpoint.host = "no-such-host.invalid";
+    endpoint.requestTimeout = 60.0f;  // a slow resolver still ends in a failure, not a time-out
     makeClient(endpoint);
     WebTestSupport::Call call = pingOnce();
     EXPECT_EQ(call.error, "Connection failed");
