@@ -335,7 +335,7 @@ void GameLogic::updateRanking()
         const TrackChunk* chunk = _track->findChunk(position);
         if (chunk == nullptr)
             return;
-        const TrackProjection p = chunk->project(position);
+        const TrackProjection p = _physics->project(player, *chunk, position);
         _ranking.push_back(RankingEntry{&player, static_cast<std::uint32_t>(chunk->getId()), p.t});
     });
     // Stable, so equal entries keep the player manager's order on every machine.

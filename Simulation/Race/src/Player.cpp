@@ -74,7 +74,10 @@ void Player::update(float dt)
     auto finished = std::stable_partition(_effects.begin(), _effects.end(),
                                           [](const IEffect* e) { return !e->isFinished(); });
     for (auto it = finished; it != _effects.end(); ++it)
+    {
+        countEffect(**it, -1);
         delete *it;
+    }
     _effects.erase(finished, _effects.end());
 }
 
@@ -101,12 +104,23 @@ bool Player::useBonus()
 
 void Player::addEffect(IEffect* effect)
 {
-    if (effect != nullptr)
-        _effects.push_back(effect);
+    if (effect == nullptr)
+        return;
+    _effects.push_back(effect);
+    countEffect(*effect, +1);
+}
+
+void Player::countEffect(const IEffect& effect, int delta)
+{
+    const int type = effect.getType();
+    if (type >= 0 && type < COUNTED_TYPES)
+        _typeCounts[type] += static_cast<unsigned>(delta);
 }
 
 bool Player::hasEffect(int type) const
 {
+    if (type >= 0 && type < COUNTED_TYPES)
+        return _typeCounts[type] != 0;
     for (const IEffect* effect : _effects)
         if (effect->getType() == type)
             return true;
@@ -115,6 +129,8 @@ bool Player::hasEffect(int type) const
 
 unsigned Player::countEffects(int type) const
 {
+    if (type >= 0 && type < COUNTED_TYPES)
+        return _typeCounts[type];
     unsigned count = 0;
     for (const IEffect* effect : _effects)
         if (effect->getType() == type)
@@ -143,4 +159,5 @@ void Player::clearEffects()
     for (IEffect* effect : _effects)
         delete effect;
     _effects.clear();
+    _typeCounts.fill(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
 
 private:
     void clearEffects();
+    void countEffect(const IEffect& effect, int delta);
+
+    // Effects by type code, kept with the list: the motion law asks for them
+    // many times per step (every ship contact adds a Bump to both ships).
+    static constexpr int COUNTED_TYPES = 8;
 
     int _id;
     std::string _name;
@@ -64,4 +70,5 @@ private:
     int _rank = 0;
     bool _alive = true;
     bool _bonusUseRequested = false;
+    std::array<unsigned, COUNTED_TYPES> _typeCounts{};
 };

@@ -101,6 +101,7 @@ RacePhysics::~RacePhysics()
 void RacePhysics::setTrack(Track* track)
 {
     _track = track;
+    _projected.clear();
     _bullet->addTrack(track);
 }
 
@@ -148,7 +149,7 @@ bool RacePhysics::stepPlayer(float dt, Movement& M, const ControlFactors& inputs
     TrackChunk* chunk = _track->findChunk(M.position);
     if (chunk == nullptr)
         return false;
-    TrackProjection P = chunk->project(M.position);
+    TrackProjection P = project(S, *chunk, M.position);
 
     // 2.-3. Stand the ship on the track's up direction, keeping its heading.
     const glm::vec3 up = P.orientation * AXIS_Y;
@@ -206,7 +207,7 @@ bool RacePhysics::stepPlayer(float dt, Movement& M, const ControlFactors& inputs
     M.velocity = v2;
 
     // 10. Off the track: set back where the step started.
-    if (hasFallen(M, *chunk))
+    if (hasFallen(S, M, *chunk))
     {
         if (chunk == _track->chunks().front())
         {
@@ -227,9 +228,19 @@ bool RacePhysics::isOverTrack(const TrackProjection& P)
            P.local.z + LATERAL_MARGIN > -P.width * 0.5f;
 }
 
-bool RacePhysics::hasFallen(const Movement& M, const TrackChunk& chunk)
+TrackProjection RacePhysics::project(const IPlayer& player, const TrackChunk& chunk, const glm::vec3& position)
 {
-    const TrackProjection Q = chunk.project(M.position);
+    auto it = _projected.find(&player);
+    if (it != _projected.end() && it->second.chunk == &chunk && it->second.position == position)
+        return it->second.projection;
+    const TrackProjection projection = chunk.project(position);
+    _projected[&player] = Projected{&chunk, position, projection};
+    return projection;
+}
+
+bool RacePhysics::hasFallen(const IPlayer& player, const Movement& M, const TrackChunk& chunk)
+{
+    const TrackProjection Q = project(player, chunk, M.position);
     const float distance = glm::length(M.position - Q.position);
     // A pose that is no longer a number is off the track too: setting it
     // back is the only way to bring it back.

@@ -2,10 +2,12 @@
 
 #include <fstream>
 #include <memory>
+#include <unordered_map>
 
 #include <glm/vec3.hpp>
 
 #include "Movement.h"
+#include "TrackChunk.h"
 
 class BulletContext;
 class ControlFactors;
@@ -14,8 +16,6 @@ class IMineManager;
 class IPlayer;
 class IPlayerManager;
 class Track;
-class TrackChunk;
-struct TrackProjection;
 
 // The ships' motion law: one step per racing update for every ship alive and
 // racing, the surface hold, falls and set-backs, the finish rule and, in an
@@ -44,13 +44,18 @@ public:
 
     const BulletContext& getBulletContext() const { return *_bullet; }
 
+    // chunk.project(position), remembered per ship: a ship is projected at
+    // the end of its step, for the ranking, and at the start of its next
+    // step, each time at the same point. Same inputs, same result.
+    TrackProjection project(const IPlayer& player, const TrackChunk& chunk, const glm::vec3& position);
+
     // For tests: whether the table is being written.
     bool isProjectionLogOpen() const { return _projectionLog.is_open() && _projectionLog.good(); }
 
 private:
     bool stepPlayer(float dt, Movement& movement, const ControlFactors& inputs, IPlayer& player);
     static bool isOverTrack(const TrackProjection& projection);
-    static bool hasFallen(const Movement& movement, const TrackChunk& chunk);
+    bool hasFallen(const IPlayer& player, const Movement& movement, const TrackChunk& chunk);
     void setBack(Movement& movement, const TrackProjection& projection);
     void checkFinish(IPlayer& player);
     void checkShipContacts(IPlayer& player);
@@ -68,4 +73,12 @@ private:
     Track* _track = nullptr;
     std::ofstream _projectionLog;
     std::unique_ptr<BulletContext> _bullet;
+
+    struct Projected
+    {
+        const TrackChunk* chunk;
+        glm::vec3 position;
+        TrackProjection projection;
+    };
+    std::unordered_map<const IPlayer*, Projected> _projected;
 };
