@@ -216,7 +216,8 @@ TEST_F(Loopback, RefusedConnectionIsClosedAndFullServerStillAnswers)
     remotes.push_back(std::make_unique<Remote>());
     Remote& extra = *remotes.back();
     ASSERT_TRUE(extra.client.connect("127.0.0.1", port));
-    ASSERT_TRUE(pumpUntil([&] { return extra.lobby.has("disconnected") || extra.lobby.has("failed"); }));
+    ASSERT_TRUE(pumpUntil([&] { return extra.lobby.has("disconnected"); }));
+    EXPECT_EQ(extra.lobby.calls(), (std::vector<std::string>{"connected", "auth error 0", "disconnected"}));
     EXPECT_EQ(lobby.count("new"), connections);
 }
 
@@ -270,7 +271,8 @@ TEST_F(Loopback, DeferredSendsLeaveTogetherOnFlush)
     server.setDeferredFlush(false);
     ASSERT_TRUE(server.start(0, 4));
     EXPECT_NE(server.getPort(), 0);
-    ASSERT_TRUE(pumpUntil([&] { return remote.lobby.has("disconnected"); }));
+    ASSERT_TRUE(pumpUntil([&] { return remote.lobby.has("disconnected") && lobby.has("left 1"); }));
+    EXPECT_EQ(server.registeredCount(), 0u);
 }
 
 TEST(LoopbackConnect, ClosedPortFailsAfterAboutSixSeconds)

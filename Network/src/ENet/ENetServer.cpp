@@ -177,9 +177,21 @@ bool ENetServer::start(std::uint16_t port, std::uint16_t maxPlayers)
 
 void ENetServer::stop()
 {
+    if (!closeHost())
+        return;
+    // Every connection is closed now: a later receive (after a new start)
+    // reports the admitted players as gone.
+    std::lock_guard<std::mutex> lock(_registryMutex);
+    for (auto& [serial, client] : _clientsBySerial)
+        if (std::find(_lostAdmissions.begin(), _lostAdmissions.end(), client) == _lostAdmissions.end())
+            _lostAdmissions.push_back(client);
+}
+
+bool ENetServer::closeHost()
+{
     std::lock_guard<std::mutex> lock(_hostMutex);
     if (!_host)
-        return;
+        return false;
     for (auto& [serial, peer] : _peers)
         enet_peer_disconnect_later(peer, 0);
     enet_host_flush(_host);
@@ -212,6 +224,7 @@ void ENetServer::stop()
     _host = nullptr;
     _peers.clear();
     _connectionLimit = 0;
+    return true;
 }
 
 std::uint16_t ENetServer::getPort()
@@ -269,8 +282,14 @@ void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
             case ENET_EVENT_TYPE_CONNECT:
                 if (_peers.size() >= _connectionLimit)
                 {
+                    // Answered as a full server and closed once that has gone out.
                     setSerial(event.peer, 0);
-                    enet_peer_disconnect(event.peer, 0);
+                    ProtoPacket::AuthenticationResponse full;
+                    full.set_error(ProtoPacket::AuthenticationResponse::ERROR_SERVER_FULL);
+                    ENetPacket* answer = makePacket(writeMessage(ID_AUTHENTICATION_RESPONSE, full, false), true);
+                    if (answer && enet_peer_send(event.peer, CHANNEL_RELIABLE, answer) < 0)
+                        enet_packet_destroy(answer);
+                    enet_peer_disconnect_later(event.peer, 0);
                     enet_host_flush(_host);
                     Logger::instance().error("[Network] Connection refused: all {} connection slots are in use",
                                              _connectionLimit);

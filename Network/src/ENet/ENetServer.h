@@ -124,6 +124,7 @@ private:
     void beginTemporary(Client* client);
     void endTemporary(Client* client, bool keepPending);
     void reportLostAdmissions(ILobbyMessageHandler& lobby);
+    bool closeHost(); // false when there was none
     void forgetClient(Client* client); // registry lock held
 
     // Lock order: registry before host, never the reverse.
