@@ -31,6 +31,9 @@ if(KORVANE_TESTS)
     LIBS KorvaneNetwork
     TIMEOUT 120)
 endif()
+korvane_add_bench(network_framing
+  SOURCES ${KORVANE_NET_DIR}/tests/FramingBench.cpp
+  LIBS KorvaneNetwork)
 
 # libFuzzer over the frame reader and the server's packet dispatch:
 #   CXX=clang++ cmake -DKORVANE_FUZZ=ON ...; bin/fuzz_network Network/fuzz/corpus
