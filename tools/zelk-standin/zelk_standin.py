@@ -43,6 +43,7 @@ import http.server
 import json
 import os
 import secrets
+import select
 import socket
 import ssl
 import sys
@@ -144,16 +145,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def hold_without_answer(self):
         # Keep the connection open and silent until the client gives up.
         deadline = time.monotonic() + 120
-        self.connection.settimeout(0.2)
         while time.monotonic() < deadline:
             try:
-                if self.connection.recv(1, socket.MSG_PEEK) == b"":
-                    break
-            except socket.timeout:
-                continue
+                readable, _, _ = select.select([self.connection], [], [], 0.2)
+                if readable and not self.connection.recv(4096):
+                    break  # the client closed
             except (OSError, ValueError):
                 break
-            time.sleep(0.2)
         self.close_connection = True
 
     def do_GET(self):
