@@ -258,6 +258,27 @@ TEST_F(Loopback, ClosedConnectionIsNeverMistakenForItsSuccessor)
     EXPECT_FALSE(successor.lobby.has("auth ok 77 "));
 }
 
+TEST_F(Loopback, SecondConnectClosesTheFirstConnection)
+{
+    Remote& remote = admit("rea", 9);
+    const std::size_t connections = lobby.count("new");
+    std::atomic<bool> done{false};
+    std::thread reconnect([&] {
+        EXPECT_TRUE(remote.client.connect("127.0.0.1", port));
+        done = true;
+    });
+    while (!done)
+    {
+        server.receive(lobby, game); // answers the first connection's close meanwhile
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    reconnect.join();
+    ASSERT_TRUE(pumpUntil([&] { return lobby.has("left 9") && lobby.count("new") == connections + 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return remote.lobby.count("connected") == 2; }));
+    EXPECT_EQ(remote.lobby.count("disconnected"), 0u);
+    EXPECT_EQ(server.registeredCount(), 0u);
+}
+
 TEST_F(Loopback, DeferredSendsLeaveTogetherOnFlush)
 {
     Remote& remote = admit("dee", 1);
