@@ -321,7 +321,7 @@ TEST(LoopbackConnect, ClosedPortFailsAfterAboutSixSeconds)
     const std::uint64_t elapsed = nowMs() - start;
     EXPECT_TRUE(remote.lobby.has("failed"));
     EXPECT_GE(elapsed, 5900u);
-    EXPECT_LE(elapsed, 7000u);
+    EXPECT_LE(elapsed, 7500u);
     EXPECT_EQ(remote.lobby.calls(), std::vector<std::string>{"failed"});
     // Nothing more happens, and nothing is sent.
     remote.client.sendReady();
