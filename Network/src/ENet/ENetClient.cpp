@@ -105,7 +105,7 @@ void ENetClient::disconnect()
 
 void ENetClient::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
 {
-    for (;;)
+    for (int handled = 0; handled < MAXIMUM_EVENTS_PER_RECEIVE; ++handled)
     {
         enum class What
         {

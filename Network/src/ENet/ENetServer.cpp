@@ -261,7 +261,7 @@ std::size_t ENetServer::pendingCount()
 void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
 {
     reportLostAdmissions(lobby);
-    for (;;)
+    for (int handled = 0; handled < MAXIMUM_EVENTS_PER_RECEIVE; ++handled)
     {
         ENetEvent event;
         std::uint64_t serial = 0;

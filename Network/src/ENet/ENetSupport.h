@@ -28,6 +28,11 @@ constexpr std::size_t CHANNEL_COUNT = 2;
 constexpr std::size_t MAXIMUM_PACKET_SIZE = 256 * 1024;
 constexpr std::size_t MAXIMUM_WAITING_DATA = 1024 * 1024;
 
+// One receive call handles at most this many events, so a peer that floods
+// cannot keep the caller's loop from its other work; the rest waits for the
+// next call.
+constexpr int MAXIMUM_EVENTS_PER_RECEIVE = 4096;
+
 // An open connection is dropped after 10 s without an acknowledgement.
 constexpr enet_uint32 SESSION_TIMEOUT_MS = 10000;
 
