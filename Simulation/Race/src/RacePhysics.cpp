@@ -78,10 +78,14 @@ RacePhysics::RacePhysics(IPlayerManager* players, IBonusManager* bonuses, IMineM
       _bonuses(bonuses),
       _mines(mines)
 {
+    // Both programs write into the client's folder. The table is only a
+    // diagnostic: without it the race runs all the same.
     try
     {
-        // Both programs write into the client's folder.
-        _projectionLog.open(userDataPath("proj.csv", "Korvane"), std::ios::out | std::ios::trunc);
+        const std::string path = userDataPath("proj.csv", "Korvane");
+        _projectionLog.open(path, std::ios::out | std::ios::trunc);
+        if (!_projectionLog.is_open())
+            Logger::instance().error("[Race] Cannot open {}", path);
     }
     catch (const std::exception& e)
     {
