@@ -100,6 +100,12 @@ void GameLogic::start(int warmUpSeconds)
         Logger::instance().error("[Race] Cannot start a race without a track");
         return;
     }
+    if (warmUpSeconds < 0)
+    {
+        // A count below zero never reaches the start: race at once instead.
+        Logger::instance().error("[Race] Negative warm-up of {} s; the race starts at once", warmUpSeconds);
+        warmUpSeconds = 0;
+    }
     placePlayers();
     updateRanking();
     if (warmUpSeconds == 0)

@@ -122,6 +122,15 @@ TEST(GameLogic, CountdownTimelineOfAThreeSecondWarmUp)
     EXPECT_EQ(firstMove, 9);
 }
 
+TEST(GameLogic, NegativeWarmUpStartsTheRaceAtOnce)
+{
+    Race race(MIRROR, 2);
+    race.logic.start(-1);
+    EXPECT_EQ(race.logic.getState(), IGameLogic::Racing);
+    race.logic.update(1.5f);
+    EXPECT_EQ(race.listener.events, (std::vector<std::string>{"started"}));
+}
+
 TEST(GameLogic, OneLongUpdateTicksTheCountdownOnce)
 {
     Race race(SERVER, 2);

@@ -155,6 +155,56 @@ TEST_F(ManagersTest, BonusManagerCreateRemoveAndLookUp)
     delete created;
 }
 
+namespace
+{
+// Looks at the managers' lists while an event is delivered (unlocked reads).
+struct ListWatcher : RecordingListener
+{
+    ListWatcher(IBonusManager& b, IMineManager& m) : bonuses(b), mines(m) {}
+    void onBonusCreated(const IBonus& bonus) override { created.push_back(listed(bonus)); }
+    void onBonusRemoved(const IBonus& bonus) override { removed.push_back(listed(bonus)); }
+    void onMineSpawned(const Mine& mine) override { created.push_back(listed(mine)); }
+    void onMineRemoved(const Mine& mine) override { removed.push_back(listed(mine)); }
+    bool listed(const IBonus& bonus) const
+    {
+        for (const IBonus* b : bonuses.getBonuses())
+            if (b == &bonus)
+                return true;
+        return false;
+    }
+    bool listed(const Mine& mine) const
+    {
+        for (const Mine* m : mines.getMines())
+            if (m == &mine)
+                return true;
+        return false;
+    }
+    IBonusManager& bonuses;
+    IMineManager& mines;
+    std::vector<bool> created;
+    std::vector<bool> removed;
+};
+}
+
+TEST_F(ManagersTest, CreationIsAnnouncedOnceListedAndRemovalWhileStillListed)
+{
+    ListWatcher watcher(bonuses, mines);
+    logic.addListener(&watcher);
+    bonuses.createBonus(1, 0, rest, 0);
+    mines.createMine(2, rest, 0);
+    logic.generateTrack(6);
+    mines.dropMine(rest);
+    auto track = makeStraightTrack(1);
+    bonuses.placePattern(*track->getChunk(0), 0.5f);
+    bonuses.removeBonus(1, true);
+    mines.removeMine(2, true);
+    logic.removeListener(&watcher);
+    EXPECT_GE(watcher.created.size(), 6u);
+    for (bool listed : watcher.created)
+        EXPECT_TRUE(listed);
+    EXPECT_EQ(watcher.removed, (std::vector<bool>{true, true}));
+}
+
 TEST_F(ManagersTest, BonusOfUnknownTypeIsRefused)
 {
     for (int type : {-1, 4, 6, 1000})
