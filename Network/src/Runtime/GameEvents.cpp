@@ -124,13 +124,19 @@ void EventBonusTaken::apply(IGameLogic* logic)
     IPlayerManager* players = logic->getPlayerManager();
     IBonusManager* bonuses = logic->getBonusManager();
     const int bonusId = static_cast<int>(_bonusId);
+    bool taken = false;
     // Lock order: player manager, then bonus manager.
-    players->applyToPlayer(static_cast<int>(_playerId), [players, bonuses, bonusId](IPlayer& player) {
-        bonuses->applyToBonus(bonusId, [players, &player](IBonus& bonus) {
+    players->applyToPlayer(static_cast<int>(_playerId), [players, bonuses, bonusId, &taken](IPlayer& player) {
+        bonuses->applyToBonus(bonusId, [players, &player, &taken](IBonus& bonus) {
             players->takeBonus(player, bonus);
+            taken = true;
         });
     });
-    bonuses->removeBonus(bonusId, false);
+    // A taken bonus now belongs to its player and leaves quietly. One that
+    // nobody here could take (the player is unknown to the mirror) would
+    // belong to no one and stay on screen: it leaves with a notice instead,
+    // and the manager keeps it until the race ends.
+    bonuses->removeBonus(bonusId, !taken);
 }
 
 EventBonusUsed::EventBonusUsed(uint32_t playerId)

@@ -249,13 +249,21 @@ TEST(GameEvents, EachRaceEventChangesTheMirrorAsSpecified)
              EXPECT_FALSE(stateOf(m.logic, 11).hasBonus);
              EXPECT_EQ(m.listener.events, Log{"tookBonus 22 7"});
          }},
-        {"bonus taken by an unknown player gives nothing but still removes the bonus quietly",
+        {"bonus taken by an unknown player gives nothing but still removes the bonus, with a notice",
          [](Mirror& m) { m.apply(new EventBonusCreated(7, at(0, 0, 0), 0, 1)); m.listener.events.clear(); },
          [] { return new EventBonusTaken(7, 99); },
          [](Mirror& m) {
              EXPECT_TRUE(bonusIds(m.logic).empty());
              EXPECT_FALSE(stateOf(m.logic, 11).hasBonus);
              EXPECT_FALSE(stateOf(m.logic, 22).hasBonus);
+             // Nobody holds it, so the scene must be told it is gone.
+             EXPECT_EQ(m.listener.events, Log{"bonusRemoved 7"});
+         }},
+        {"bonus taken that the mirror does not list gives nothing",
+         nullptr,
+         [] { return new EventBonusTaken(8, 11); },
+         [](Mirror& m) {
+             EXPECT_FALSE(stateOf(m.logic, 11).hasBonus);
              EXPECT_TRUE(m.listener.events.empty());
          }},
         {"bonus used applies the held bonus",

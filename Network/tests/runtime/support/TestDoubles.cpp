@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "Autopilot.h"
+#include "IBonus.h"
 #include "IGameLogic.h"
 #include "IPlayer.h"
 #include "IPlayerManager.h"
@@ -44,10 +45,11 @@ ControlFactors standStill(IGameLogic&, const IPlayer&)
 
 // ---------------------------------------------------------------- TestGame
 
-TestGame::TestGame(NetworkHandler* handler, Driver driver)
+TestGame::TestGame(NetworkHandler* handler, Driver driver, bool useBonuses)
     : _handler(handler)
     , _logic(handler->getGameLogic())
     , _driver(std::move(driver))
+    , _useBonuses(useBonuses)
 {
     _logic->addListener(this);
 }
@@ -93,12 +95,20 @@ void TestGame::update(float dt)
     }
     if (_readySent && _driver) {
         ControlFactors controls;
+        int heldBonus = -1;
         const int ownId = static_cast<int>(_handler->getPlayerId());
         _logic->getPlayerManager()->applyToPlayer(ownId, [&](IPlayer& self) {
             controls = _driver(*_logic, self);
+            if (self.getBonus())
+                heldBonus = self.getBonus()->getId();
         });
         _handler->getClient().sendMovement(controls.getTurn(), controls.getThrust(),
                                            controls.getBrake(), controls.getPitch());
+        if (_useBonuses && _logic->getState() == IGameLogic::Racing && heldBonus >= 0
+            && heldBonus != _bonusAsked) {
+            _handler->getClient().useBonus();
+            _bonusAsked = heldBonus;
+        }
     }
 }
 
@@ -247,6 +257,7 @@ void TestGameScreen::record()
     diedPlayers.push_back(_game->diedPlayers);
     racesSeenRacing.push_back(_game->sawRacing());
     lastCorrections.push_back(_game->lastCorrection());
+    bonusCounts.push_back({_game->bonusesCreated, _game->bonusesTaken, _game->bonusesUsed, _game->minesSpawned});
 }
 
 void TestGameScreen::onGameStarted(int seed)

@@ -36,7 +36,9 @@ ControlFactors standStill(IGameLogic& logic, const IPlayer& self);
 class TestGame : public IGameLogicListener
 {
 public:
-    TestGame(NetworkHandler* handler, Driver driver);
+    // With useBonuses, the own ship uses every bonus it gets, as a player
+    // would.
+    TestGame(NetworkHandler* handler, Driver driver, bool useBonuses = true);
     ~TestGame() override;
 
     // Generates the track from the seed; the "loading" is over at once, so
@@ -89,6 +91,8 @@ private:
     NetworkHandler* _handler;
     IGameLogic* _logic;
     Driver _driver;
+    bool _useBonuses;
+    int _bonusAsked = -1;
     uint64_t _trackHash = 0;
     bool _loaded = false;
     bool _readySent = false;
@@ -179,6 +183,8 @@ public:
     std::vector<std::vector<int>> diedPlayers;
     std::vector<bool> racesSeenRacing;
     std::vector<std::map<int, double>> lastCorrections;
+    // Bonuses created, taken and used, mines spawned, per race.
+    std::vector<std::vector<int>> bonusCounts;
 
     void onGameStarted(int seed) override;
 
