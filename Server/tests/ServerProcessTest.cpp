@@ -120,6 +120,17 @@ TEST(ServerProcessStart, WritesTheDefaultConfigAndStopsCleanlyOnSignals)
     }
 }
 
+TEST(ServerProcessStart, ExistingConfigIsReadAndLeftAsItIs)
+{
+    ServerProcess server;
+    const std::string text = "# ours\n[Game]\nMinPlayerCount=3\n";
+    server.writeConfig(text);
+    ASSERT_TRUE(server.startOnFreePort()) << server.output();
+    EXPECT_EQ(server.stop(), 0);
+    // Missing settings take their defaults; the file is not completed.
+    EXPECT_EQ(readFile(server.configPath()), text);
+}
+
 TEST(ServerProcessStart, PortComesFromTheArgumentOrTheConfig)
 {
     struct Case
