@@ -58,10 +58,10 @@ glm::vec3 across(const glm::vec3& a, const glm::vec3& b)
 // normalize() of a zero vector divides by zero; the caller gives the fallback.
 bool normalizeOr(glm::vec3& v, const glm::vec3& fallback)
 {
-    const float length = glm::length(v);
-    if (length > 0.0f && std::isfinite(length))
+    const float lengthSquared = glm::dot(v, v);
+    if (lengthSquared > 0.0f && std::isfinite(lengthSquared))
     {
-        v = v / length;
+        v = glm::normalize(v);
         return true;
     }
     v = fallback;
@@ -169,6 +169,10 @@ bool RacePhysics::stepPlayer(float dt, Movement& M, const ControlFactors& inputs
 
     // 4. Yaw law, then the turn of this step about the ship's own up axis.
     const float u = inputs.getTurn();
+    // Only the presentation reads the yaw rate, but a value that is not a
+    // number would never leave it again.
+    if (!std::isfinite(M.yawRate))
+        M.yawRate = 0.0f;
     const float target = (std::log(glm::length(YAW_GAIN_SPEED * v) + YAW_GAIN_OFFSET) + YAW_GAIN_BASE) * u;
     M.yawRate = std::clamp(M.yawRate + (target - YAW_DAMPING * M.yawRate) * dt, -YAW_RATE_LIMIT, YAW_RATE_LIMIT);
     M.orientation = M.orientation * glm::angleAxis(-TURN_STEP * u, AXIS_Y);
