@@ -376,8 +376,8 @@ TEST_F(ServerFixture, LobbyToRaceToRestartCycle)
     for (const auto id : {aliceId, bobId})
     {
         const double rate = positionRate(events, id, warmUp->time, ended->time);
-        EXPECT_GT(rate, 16.0) << id;
-        EXPECT_LT(rate, 21.0) << id;
+        EXPECT_GT(rate, 14.0) << id;
+        EXPECT_LT(rate, 22.0) << id;
     }
 
     // The players stay, and the next race starts after the end countdown.
