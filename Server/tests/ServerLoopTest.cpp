@@ -227,3 +227,16 @@ TEST_F(ServerLoop, RacingServerSaysSoAndEndedRaceIsReplacedInTheSamePass)
     ASSERT_TRUE(passUntil(alice, BotEvent::GameEndCountdown));
     EXPECT_EQ(alice.events(BotEvent::GameEndCountdown)[0].a, 0);
 }
+
+TEST_F(ServerLoop, NoRoomRefusesEveryone)
+{
+    for (const char* max : {"0", "-2"})
+    {
+        startServer(std::string("[Game]\nMaxPlayerCount=") + max + "\n");
+        Bot& alice = addBot("alice");
+        ASSERT_TRUE(passUntil(alice, BotEvent::AuthError)) << max;
+        EXPECT_EQ(alice.events(BotEvent::AuthError)[0].a, 0) << max;
+        EXPECT_EQ(alice.events(BotEvent::ServerInformations).at(0).a, 0) << max;
+        TearDown();
+    }
+}
