@@ -272,6 +272,8 @@ TEST_F(OnlineRace, SendingUnderThePlayerLockWhilePlayersComeAndGo)
     ASSERT_TRUE(server.waitUntilListening(15s)) << server.log();
 
     TestLobbyScreen anchor("anchor", "127.0.0.1", server.port());
+    // A server that needs no token admits one that brings a token as well.
+    anchor.setToken("join-token");
     std::unique_ptr<TestLobbyScreen> visitor;
     int visits = 0;
     const int wanted = 4;
@@ -304,4 +306,12 @@ TEST_F(OnlineRace, SendingUnderThePlayerLockWhilePlayersComeAndGo)
         EXPECT_TRUE(gone);
     EXPECT_EQ(playerIds(*anchor.handler()->getGameLogic()),
               std::vector<int>{static_cast<int>(anchor.ownId)});
+
+    // A login already in use is refused, and the refusal reaches the screen.
+    TestLobbyScreen twin("anchor", "127.0.0.1", server.port());
+    ASSERT_TRUE(runFrames([&] { return twin.authError >= 0 || twin.authSucceeded; }, 15s,
+                          [&](float) { twin.frame(); anchor.frame(); }));
+    EXPECT_EQ(twin.authError, 1);
+    EXPECT_FALSE(twin.authSucceeded);
+    EXPECT_TRUE(playerIds(*twin.handler()->getGameLogic()).empty());
 }

@@ -164,7 +164,9 @@ void TestLobbyScreen::onServerInformations(const std::string& version, const std
     serverInformations = true;
     serverName = name;
     protocolVersion = version;
-    if (!authRequired)
+    if (!_token.empty())
+        _handler->authenticateWithToken(_token);
+    else if (!authRequired)
         _handler->authenticate();
 }
 

@@ -119,6 +119,8 @@ public:
     void frame();
 
     NetworkHandler* handler() const { return _handler; }
+    // A join token from the web account service: authenticate with it.
+    void setToken(const std::string& token) { _token = token; }
     // Takes the handler for the race screen once the race has started.
     NetworkHandler* takeHandler();
 
@@ -158,6 +160,7 @@ public:
 private:
     NetworkHandler* _handler;
     bool _handedOver = false;
+    std::string _token;
 };
 
 // The race screen: builds a race controller on the handler it was given,
