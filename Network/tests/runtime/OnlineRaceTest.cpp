@@ -2,8 +2,10 @@
 // lobby, race start, the mirror following the server, the next race; over
 // a clean link and over a lossy one.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -236,6 +238,33 @@ void raceOnce(const std::vector<Racer>& racers, bool lossy)
     }
 }
 
+// Ends the process with a message when it is not destroyed in time.
+class Watchdog
+{
+public:
+    Watchdog(std::chrono::seconds timeout, const char* message)
+        : _thread([this, timeout, message] {
+              const auto deadline = Clock::now() + timeout;
+              while (!_finished && Clock::now() < deadline)
+                  std::this_thread::sleep_for(50ms);
+              if (!_finished) {
+                  std::fprintf(stderr, "%s\n", message);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        _finished = true;
+        _thread.join();
+    }
+
+private:
+    std::atomic<bool> _finished{false};
+    std::thread _thread;
+};
+
 class OnlineRace : public ::testing::Test
 {
 protected:
@@ -271,6 +300,10 @@ TEST_F(OnlineRace, SendingUnderThePlayerLockWhilePlayersComeAndGo)
     ASSERT_TRUE(server.started());
     ASSERT_TRUE(server.waitUntilListening(15s)) << server.log();
 
+    // Should the two threads wait for each other, nothing else would end the
+    // test: report it and leave.
+    Watchdog watchdog(30s, "main and network thread are waiting for each other");
+
     TestLobbyScreen anchor("anchor", "127.0.0.1", server.port());
     // A server that needs no token admits one that brings a token as well.
     anchor.setToken("join-token");
@@ -278,13 +311,18 @@ TEST_F(OnlineRace, SendingUnderThePlayerLockWhilePlayersComeAndGo)
     int visits = 0;
     const int wanted = 4;
     const bool done = runFrames(
-        [&] { return visits >= wanted && anchor.left.size() >= static_cast<size_t>(wanted); }, 60s,
+        [&] { return visits >= wanted && anchor.left.size() >= static_cast<size_t>(wanted); }, 20s,
         [&](float) {
             anchor.frame();
             if (anchor.authSucceeded) {
+                // Half of every frame inside the pass, so the network thread's
+                // roster changes meet it.
                 anchor.handler()->getGameLogic()->getPlayerManager()->forEachPlayer([&](IPlayer&) {
-                    for (int k = 0; k < 20; ++k)
+                    const auto until = Clock::now() + 8ms;
+                    while (Clock::now() < until) {
                         anchor.handler()->getClient().sendMovement(0.1f, 0.2f, 0.0f, 0.0f);
+                        std::this_thread::sleep_for(200us);
+                    }
                 });
                 if (!visitor && visits < wanted)
                     visitor = std::make_unique<TestLobbyScreen>("visitor" + std::to_string(visits), "127.0.0.1",
