@@ -142,7 +142,7 @@ const float NaN = std::numeric_limits<float>::quiet_NaN();
 
 } // namespace
 
-TEST(GameEvents, EachRaceEventChangesTheMirrorAsSpecified)
+TEST(GameEvents, EachRaceEventChangesTheMirror)
 {
     struct Case
     {
