@@ -310,6 +310,7 @@ TEST_F(OnlineRace, SendingUnderThePlayerLockWhilePlayersComeAndGo)
     std::unique_ptr<TestLobbyScreen> visitor;
     int visits = 0;
     const int wanted = 4;
+    Clock::duration slowestLeave{};
     const bool done = runFrames(
         [&] { return visits >= wanted && anchor.left.size() >= static_cast<size_t>(wanted); }, 20s,
         [&](float) {
@@ -331,12 +332,21 @@ TEST_F(OnlineRace, SendingUnderThePlayerLockWhilePlayersComeAndGo)
             if (visitor) {
                 visitor->frame();
                 if (visitor->authSucceeded) {
+                    // Leaving the lobby: the handler closes the connection and
+                    // ends its thread.
+                    const auto start = Clock::now();
                     visitor.reset();
+                    slowestLeave = std::max(slowestLeave, Clock::now() - start);
                     ++visits;
                 }
             }
         });
     ASSERT_TRUE(done) << "visits " << visits << ", left " << anchor.left.size() << "\n" << server.log();
+    const auto slowestMs = std::chrono::duration_cast<std::chrono::milliseconds>(slowestLeave).count();
+    std::printf("slowest destruction of a connected handler: %lld ms\n", static_cast<long long>(slowestMs));
+    // One poll period plus the connection's 300 ms of shutdown at most; the
+    // bound only guards against a hang.
+    EXPECT_LT(slowestMs, 1500);
     EXPECT_GE(anchor.joined.size(), static_cast<size_t>(wanted));
     // A visitor may already have left again by the time its join is
     // dispatched, so only the departures are checked against the mirror.
