@@ -15,16 +15,24 @@ over HTTP or HTTPS:
   DELETE /dev/api/v1/servers/unregister   X-Korvane-ServerAuth
   POST   /dev/api/v1/servers/checktoken   X-Korvane-ServerAuth {"login","token"}
 
+Every request must be exactly what the game sends: the method, the
+authentication header of the call and no other (its value may be empty), the
+content type application/json for POST and PUT, and a compact JSON object with
+exactly the members above in that order ("address" of a registration only when
+not empty), or no body at all. Anything else is refused with 400 (405 for a
+wrong method), as the real service would.
+
 Passwords are kept as salted PBKDF2 hashes; a join token is bound to one login
 and one registered server and is accepted once.
 
 Tests steer it through /_standin/ (loopback only, never part of the service):
 
   POST   /_standin/accounts  {"login","password"}             add an account
-  POST   /_standin/script    {"call","status","body","delay","mode","times"}
+  POST   /_standin/script    {"call","status","body","pad","delay","mode","times"}
                              the next `times` requests of `call` (for example
                              "users/login") get `status` and the raw `body`
-                             after `delay` seconds; mode "noanswer" holds the
+                             (followed by `pad` spaces) after `delay` seconds;
+                             mode "noanswer" holds the
                              connection open without a reply, "close" closes
                              it without one
   DELETE /_standin/script                                      drop all scripts
@@ -40,6 +48,7 @@ import argparse
 import hashlib
 import hmac
 import http.server
+import ipaddress
 import json
 import os
 import secrets
@@ -54,6 +63,78 @@ PREFIX = "/dev/api/v1/"
 CONTROL = "/_standin/"
 PBKDF2_ROUNDS = 100_000
 JOIN_TOKEN_SECONDS = 120.0
+USER_AUTH = "X-Korvane-Auth"
+SERVER_AUTH = "X-Korvane-ServerAuth"
+UINT32_MAX = (1 << 32) - 1
+
+# Every call: method, the authentication header it carries (None: neither),
+# and its body members in order (None: no body). A "?" marks the optional one.
+CALLS = {
+    "users/login": ("POST", None, ["login", "password"]),
+    "users/ping": ("PUT", USER_AUTH, None),
+    "users/logout": ("POST", USER_AUTH, None),
+    "users/subscribe": ("POST", None, ["emailAddress"]),
+    "servers/list": ("GET", None, None),
+    "users/generatetoken": ("POST", USER_AUTH, ["server"]),
+    "servers/register": ("POST", None, ["name", "description", "address?", "port", "players_current",
+                                        "players_max", "secure"]),
+    "servers/ping": ("PUT", SERVER_AUTH, ["players_current"]),
+    "servers/unregister": ("DELETE", SERVER_AUTH, None),
+    "servers/checktoken": ("POST", SERVER_AUTH, ["login", "token"]),
+}
+# The members of one game server in the list, in this order.
+SERVER_FIELDS = ("id", "name", "description", "address", "port", "players_current", "players_max", "secure")
+
+
+def is_compact(text):
+    """True when the JSON text has no whitespace outside its strings."""
+    in_string = escaped = False
+    for c in text:
+        if in_string:
+            if escaped:
+                escaped = False
+            elif c == "\\":
+                escaped = True
+            elif c == '"':
+                in_string = False
+        elif c == '"':
+            in_string = True
+        elif c in " \t\r\n":
+            return False
+    return True
+
+
+def check_request(call, method, headers, body):
+    """None when the request is exactly what the game sends, else (status, reason)."""
+    expected_method, auth, members = CALLS[call]
+    if method != expected_method:
+        return 405, "Wrong method for %s" % call
+    for name in (USER_AUTH, SERVER_AUTH):
+        if name != auth and name in headers:
+            return 400, "Unexpected header " + name
+    if auth is not None and auth not in headers:
+        return 400, "Missing header " + auth
+    if method in ("POST", "PUT"):
+        if headers.get("Content-Type") != "application/json":
+            return 400, "Content type is not application/json"
+    elif headers.get("Content-Type") is not None or headers.get("Content-Length") not in (None, "0"):
+        return 400, "Unexpected body"
+    if members is None:
+        return (400, "Unexpected body") if body else None
+    try:
+        text = body.decode("utf-8")
+        pairs = json.loads(text, object_pairs_hook=lambda p: p)
+    except ValueError:
+        return 400, "Body is not JSON"
+    if not isinstance(pairs, list) or not is_compact(text):
+        return 400, "Body is not a compact JSON object"
+    names = [name for name, _ in pairs]
+    wanted = [m.rstrip("?") for m in members if not m.endswith("?") or m.rstrip("?") in names]
+    if names != wanted:
+        return 400, "Body members %s, expected %s" % (",".join(names), ",".join(wanted))
+    if any(isinstance(value, (list, dict)) for _, value in pairs):
+        return 400, "Body members must be plain values"
+    return None
 
 
 class Store:
@@ -184,6 +265,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send(404, reply(False, message="Unknown call"))
             return
         call = path[len(PREFIX):]
+        if call not in CALLS:
+            self.send(404, reply(False, message="Unknown call"))
+            return
+        refusal = check_request(call, method, self.headers, body)
+        if refusal is not None:
+            self.send(refusal[0], reply(False, message=refusal[1]))
+            return
         script = store.next_script(call)
         if script is not None:
             mode = script.get("mode", "reply")
@@ -199,17 +287,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.hold_without_answer()
                 return
             if "status" in script:
-                self.send(int(script["status"]), script.get("body", ""))
+                self.send(int(script["status"]), script.get("body", "") + " " * int(script.get("pad", 0)))
                 return
             # Only a delay: go on with the real answer.
-        try:
-            document = json.loads(body) if body else {}
-        except ValueError:
-            self.send(400, reply(False, message="Body is not JSON"))
-            return
-        if not isinstance(document, dict):
-            self.send(400, reply(False, message="Body is not a JSON object"))
-            return
+        document = json.loads(body) if body else {}
         routes = {
             ("POST", "users/login"): self.users_login,
             ("PUT", "users/ping"): self.users_ping,
@@ -222,16 +303,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             ("DELETE", "servers/unregister"): self.servers_unregister,
             ("POST", "servers/checktoken"): self.servers_checktoken,
         }
-        route = routes.get((method, call))
-        if route is None:
-            self.send(404, reply(False, message="Unknown call"))
-            return
-        status, text = route(document)
+        status, text = routes[(method, call)](document)
         self.send(status, text)
 
     # -- control --------------------------------------------------------
     def control(self, method, what, body):
         store = self.server.store
+        if not ipaddress.ip_address(self.client_address[0]).is_loopback:
+            self.send(403, reply(False, message="Control calls only from this machine"))
+            return
         try:
             document = json.loads(body) if body else {}
         except ValueError:
@@ -305,12 +385,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def servers_list(self, document):
         with self.server.store.lock:
-            servers = [{
-                "id": s["id"], "name": s["name"], "description": s["description"],
-                "address": s["address"], "port": s["port"],
-                "players_current": s["players_current"], "players_max": s["players_max"],
-                "secure": s["secure"],
-            } for s in self.server.store.live_servers()]
+            servers = [{field: s[field] for field in SERVER_FIELDS} for s in self.server.store.live_servers()]
         return 200, reply(True, servers=servers)
 
     def users_generatetoken(self, document):
@@ -318,7 +393,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if login is None:
             return 401, reply(False, message="Not logged in")
         server = document.get("server")
-        if not isinstance(server, str) or not server.isdigit():
+        if not isinstance(server, str) or not server.isascii() or not server.isdigit():
             return 400, reply(False, message="Missing server")
         store = self.server.store
         with store.lock:
@@ -333,11 +408,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return isinstance(v, int) and not isinstance(v, bool) and low <= v <= high
         name, description = document.get("name"), document.get("description")
         address = document.get("address", self.client_address[0])
-        if not isinstance(name, str) or not isinstance(description, str) or not isinstance(address, str):
+        if not isinstance(name, str) or not isinstance(description, str) or not isinstance(address, str) \
+                or not address:
             return 400, reply(False, message="Invalid server description")
         if not is_int(document.get("port"), 0, 65535) or \
-                not is_int(document.get("players_current"), 0, 1 << 31) or \
-                not is_int(document.get("players_max"), 0, 1 << 31) or \
+                not is_int(document.get("players_current"), 0, UINT32_MAX) or \
+                not is_int(document.get("players_max"), 0, UINT32_MAX) or \
                 not isinstance(document.get("secure"), bool):
             return 400, reply(False, message="Invalid server description")
         store = self.server.store
@@ -345,12 +421,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             server_id = store.next_server_id
             store.next_server_id += 1
             token = secrets.token_hex(16)
-            store.servers[server_id] = {
-                "id": server_id, "name": name, "description": description, "address": address,
-                "port": document["port"], "players_current": document["players_current"],
-                "players_max": document["players_max"], "secure": document["secure"],
-                "token": token, "last_ping": time.monotonic(), "pings": 0,
-            }
+            record = {field: document.get(field) for field in SERVER_FIELDS}
+            record.update(id=server_id, address=address, token=token, last_ping=time.monotonic(), pings=0)
+            store.servers[server_id] = record
             store.server_tokens[token] = server_id
         return 200, reply(True, token=token)
 
@@ -359,7 +432,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if server_id is None:
             return 401, reply(False, message="Server not registered")
         players = document.get("players_current")
-        if not isinstance(players, int) or isinstance(players, bool) or players < 0:
+        if not isinstance(players, int) or isinstance(players, bool) or not 0 <= players <= UINT32_MAX:
             return 400, reply(False, message="Invalid players_current")
         with self.server.store.lock:
             record = self.server.store.servers[server_id]

@@ -27,15 +27,6 @@ std::string jsonObject(std::initializer_list<std::pair<const char*, const std::s
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-bool stringMember(const rapidjson::Document& document, const char* name, std::string& out)
-{
-    auto it = document.FindMember(name);
-    if (it == document.MemberEnd() || !it->value.IsString())
-        return false;
-    out.assign(it->value.GetString(), it->value.GetStringLength());
-    return true;
-}
-
 }  // namespace
 
 CurlZELKClient::CurlZELKClient(const ZELKEndpoint& endpoint) : m_helper(endpoint) {}
@@ -54,9 +45,7 @@ void CurlZELKClient::send(HTTPRequestText text, void (CurlZELKClient::*handler)(
 
 std::string CurlZELKClient::authHeaderFor(bool& unsafe) const
 {
-    std::string token = this->token();
-    unsafe = !CurlZELKHelper::isSafeHeaderValue(token);
-    return CurlZELKHelper::appendHeader(CurlZELKHelper::authHeader, token, "");
+    return CurlZELKHelper::tokenHeader(CurlZELKHelper::authHeader, token(), unsafe);
 }
 
 void CurlZELKClient::login(const std::string& login, const std::string& password)
@@ -148,7 +137,7 @@ void CurlZELKClient::onLoginReply(CurlHTTPRequest& request)
     bool ok = document != nullptr;
     if (ok) {
         std::string token;
-        bool found = stringMember(*document, "token", token);
+        bool found = CurlZELKHelper::readString(*document, "token", token);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_token = found ? token : std::string();
@@ -256,13 +245,18 @@ void CurlZELKClient::onTokenReply(CurlHTTPRequest& request)
     auto document = m_helper.checkResponse(request);
     bool ok = document != nullptr;
     std::string joinToken;
-    if (ok && !stringMember(*document, "token", joinToken)) {
+    if (ok && !CurlZELKHelper::readString(*document, "token", joinToken)) {
         m_helper.setLastError(MalformattedRetry);
         ok = false;
         joinToken.clear();
     }
     document.reset();
     notify([this, ok, &joinToken](IZELKClientObserver* observer) { observer->onToken(this, ok, joinToken); });
+}
+
+IZELKClient* createZELKClient()
+{
+    return new CurlZELKClient(ZELKEndpoint());
 }
 
 IZELKClient* createZELKClient(const ZELKEndpoint& endpoint)

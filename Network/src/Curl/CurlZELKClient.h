@@ -54,7 +54,9 @@ private:
     std::vector<ServerListEntry> m_serverList;
 };
 
-// The caller owns the client and deletes it through the interface.
+// The caller owns the client and deletes it through the interface. Without
+// arguments the client speaks to the default endpoint (ZELKEndpoint()).
+IZELKClient* createZELKClient();
 IZELKClient* createZELKClient(const ZELKEndpoint& endpoint);
 IZELKClient* createZELKClient(const std::string& scheme, const std::string& host, uint16_t port,
                               const std::string& caFile = "");

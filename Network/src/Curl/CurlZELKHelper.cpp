@@ -28,6 +28,36 @@ namespace
 // nothing wakes the worker earlier.
 constexpr int PassMilliseconds = 500;
 
+// rapidjson parses, writes and walks nested values recursively: a reply of a
+// few megabytes of brackets would overflow the worker's stack. The service's
+// replies nest three levels deep.
+constexpr int MaxJsonDepth = 64;
+
+bool nestedWithin(const std::string& text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 void blankMembers(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator)
 {
     if (value.IsObject()) {
@@ -50,6 +80,8 @@ std::string blankCredentials(const std::string& body)
 {
     if (body.empty())
         return "";
+    if (!nestedWithin(body, MaxJsonDepth))
+        return "<" + std::to_string(body.size()) + " bytes, nested too deep>";
     rapidjson::Document document;
     document.Parse(body.c_str(), body.size());
     if (document.HasParseError())
@@ -63,7 +95,9 @@ std::string blankCredentials(const std::string& body)
 
 CurlZELKHelper::CurlZELKHelper(const ZELKEndpoint& endpoint) : m_endpoint(endpoint)
 {
-    // Once per process, on the owner's thread, before the first worker starts.
+    // The programs set curl up in main before any thread; this is only the
+    // fallback for a helper made without that. It counts references, and
+    // this libcurl's set-up is thread-safe (CURL_VERSION_THREADSAFE).
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_multi = curl_multi_init();
@@ -137,6 +171,23 @@ bool CurlZELKHelper::isSafeHeaderValue(const std::string& value)
     return value.find_first_of("\r\n") == std::string::npos;
 }
 
+std::string CurlZELKHelper::tokenHeader(const char* name, const std::string& token, bool& unsafe)
+{
+    unsafe = !isSafeHeaderValue(token);
+    return appendHeader(name, token, "");
+}
+
+bool CurlZELKHelper::readString(const rapidjson::Value& object, const char* name, std::string& out)
+{
+    if (!object.IsObject())
+        return false;
+    auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsString())
+        return false;
+    out.assign(it->value.GetString(), it->value.GetStringLength());
+    return true;
+}
+
 void CurlZELKHelper::setLastError(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(m_errorMutex);
@@ -165,7 +216,9 @@ std::unique_ptr<rapidjson::Document> CurlZELKHelper::checkResponse(CurlHTTPReque
 
     std::string messageError;
     std::unique_ptr<rapidjson::Document> document;
-    if (!body.empty()) {
+    if (!body.empty() && !nestedWithin(body, MaxJsonDepth)) {
+        messageError = "Malformatted response";
+    } else if (!body.empty()) {
         document = std::make_unique<rapidjson::Document>();
         document->Parse(body.c_str(), body.size());
         if (document->HasParseError() || !document->IsObject() || !document->HasMember("success") ||

@@ -61,6 +61,12 @@ public:
     static std::string appendHeader(const std::string& name, const std::string& value,
                                     const std::string& existing);
     static bool isSafeHeaderValue(const std::string& value);
+    // The one header line of an authenticated call; `unsafe` tells whether
+    // the token would break the line (such a request must not be sent).
+    static std::string tokenHeader(const char* name, const std::string& token, bool& unsafe);
+    // The string member `name` of a reply object into `out`; false when it is
+    // missing or not a string.
+    static bool readString(const rapidjson::Value& object, const char* name, std::string& out);
 
     // The parsed reply, or null with the error text stored.
     std::unique_ptr<rapidjson::Document> checkResponse(CurlHTTPRequest& request);

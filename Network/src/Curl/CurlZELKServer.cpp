@@ -39,9 +39,7 @@ void CurlZELKServer::send(HTTPRequestText text, CurlHTTPRequest::Callback callba
 
 std::string CurlZELKServer::authHeaderFor(bool& unsafe) const
 {
-    std::string token = serverToken();
-    unsafe = !CurlZELKHelper::isSafeHeaderValue(token);
-    return CurlZELKHelper::appendHeader(CurlZELKHelper::serverAuthHeader, token, "");
+    return CurlZELKHelper::tokenHeader(CurlZELKHelper::serverAuthHeader, serverToken(), unsafe);
 }
 
 void CurlZELKServer::registerServer(const std::string& name, const std::string& description, uint16_t port,
@@ -131,14 +129,11 @@ void CurlZELKServer::onRegisterReply(CurlHTTPRequest& request)
     auto document = m_helper.checkResponse(request);
     bool ok = document != nullptr;
     if (ok) {
-        auto it = document->FindMember("token");
-        bool found = it != document->MemberEnd() && it->value.IsString();
+        std::string token;
+        bool found = CurlZELKHelper::readString(*document, "token", token);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (found)
-                m_serverToken.assign(it->value.GetString(), it->value.GetStringLength());
-            else
-                m_serverToken.clear();
+            m_serverToken = found ? token : std::string();
         }
         if (!found) {
             m_helper.setLastError("Malformatted response, please retry later");
@@ -169,6 +164,11 @@ void CurlZELKServer::onCheckTokenReply(CurlHTTPRequest& request, const std::stri
 {
     bool ok = m_helper.checkResponse(request) != nullptr;
     notify([this, ok, &login](IZELKServerObserver* observer) { observer->onCheckToken(this, ok, login); });
+}
+
+IZELKServer* createZELKServerClient()
+{
+    return new CurlZELKServer(ZELKEndpoint());
 }
 
 IZELKServer* createZELKServerClient(const ZELKEndpoint& endpoint)

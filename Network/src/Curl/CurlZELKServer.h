@@ -43,7 +43,9 @@ private:
     std::string m_serverToken;
 };
 
-// The caller owns the object and deletes it through the interface.
+// The caller owns the object and deletes it through the interface. Without
+// arguments it speaks to the default endpoint (ZELKEndpoint()).
+IZELKServer* createZELKServerClient();
 IZELKServer* createZELKServerClient(const ZELKEndpoint& endpoint);
 
 }  // namespace Curl

@@ -175,9 +175,10 @@ void StandIn::addAccount(const std::string& login, const std::string& password)
     control("POST", "accounts", json({{"login", login}, {"password", password}}));
 }
 
-void StandIn::script(const std::string& call, int status, const std::string& body, int times)
+void StandIn::script(const std::string& call, int status, const std::string& body, int times, int pad)
 {
-    control("POST", "script", json({{"call", call}, {"body", body}}, {{"status", status}, {"times", times}}));
+    control("POST", "script",
+            json({{"call", call}, {"body", body}}, {{"status", status}, {"times", times}, {"pad", pad}}));
 }
 
 void StandIn::scriptMode(const std::string& call, const std::string& mode, double delay, int times)

@@ -23,8 +23,9 @@ public:
     Network::Curl::ZELKEndpoint endpoint(float requestTimeout = 15.0f) const;
 
     void addAccount(const std::string& login, const std::string& password);
-    // The next `times` requests of `call` ("users/login", ...) get this reply.
-    void script(const std::string& call, int status, const std::string& body, int times = 1);
+    // The next `times` requests of `call` ("users/login", ...) get this reply,
+    // its body followed by `pad` spaces.
+    void script(const std::string& call, int status, const std::string& body, int times = 1, int pad = 0);
     // mode "noanswer", "close", or "reply" with only a delay before the real answer.
     void scriptMode(const std::string& call, const std::string& mode, double delay = 0.0, int times = 1);
     void clearScripts();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <thread>
 
@@ -355,4 +357,93 @@ TEST_F(Transport, HttpsChecksTheHostName)
     makeClient(standIn.endpoint());
     WebTestSupport::Call call = pingOnce();
     EXPECT_EQ(call.error, "Connection failed");
+}
+
+// Replies a hostile or broken service might send: too large to hold, or
+// nested deep enough to exhaust the worker's stack while parsing.
+TEST_F(Transport, OversizedAndDeeplyNestedRepliesAreRefused)
+{
+    StandIn standIn;
+    makeClient(standIn.endpoint());
+    const size_t logStart = WebTestSupport::logText().size();
+    standIn.script("users/ping", 200, R"({"success":true})", 1, 5 * 1024 * 1024);
+    WebTestSupport::Call call = pingOnce();
+    EXPECT_FALSE(call.ok);
+    EXPECT_EQ(call.error, "Connection failed");
+    EXPECT_NE(WebTestSupport::logText().find("body larger than 4194304 bytes", logStart), std::string::npos);
+
+    const std::string brackets(200000, '[');
+    standIn.script("users/ping", 200, brackets);
+    call = pingOnce();
+    EXPECT_FALSE(call.ok);
+    EXPECT_EQ(call.error, "Malformatted response");
+    EXPECT_FALSE(client->hasConnectionProblem());
+
+    // Deep but sane replies still pass, brackets inside strings do not count.
+    standIn.script("users/ping", 200, R"({"success":true,"a":[[[[{"b":")" + std::string(100, '[') + R"("}]]]]})");
+    EXPECT_TRUE(pingOnce().ok);
+    EXPECT_EQ(blankCredentials(brackets), "<200000 bytes, nested too deep>");
+}
+
+// The stand-in speaks exactly what the service does: a request that differs
+// from what the game sends is refused, so the tests above prove the bodies.
+TEST(StandInStrictness, RefusesRequestsTheGameWouldNotSend)
+{
+    StandIn standIn;
+    standIn.addAccount("bob", "pw");
+    CurlZELKHelper helper(standIn.endpoint());
+    auto send = [&helper](HTTPRequestText text) {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        std::string error;
+        helper.enqueue(helper.makeRequest(std::move(text), [&](CurlHTTPRequest& request) {
+            bool ok = helper.checkResponse(request) != nullptr;
+            std::lock_guard<std::mutex> lock(mutex);
+            error = ok ? "ok" : helper.lastError();
+            finished = true;
+            done.notify_all();
+        }));
+        std::unique_lock<std::mutex> lock(mutex);
+        EXPECT_TRUE(done.wait_for(lock, std::chrono::seconds(20), [&] { return finished; }));
+        return error;
+    };
+    const std::string json = CurlZELKHelper::contentType;
+    const std::string auth = CurlZELKHelper::appendHeader(CurlZELKHelper::authHeader, "", "");
+    struct Case
+    {
+        HTTPRequestText text;
+        const char* error;
+    } cases[] = {
+        {HTTPRequestText::formatForPOST(helper.buildUrl("users/login"), json, R"({"login":"bob","password":"pw"})", ""),
+         "ok"},
+        {HTTPRequestText::formatForPOST(helper.buildUrl("users/login"), json, R"({"password":"pw","login":"bob"})", ""),
+         "Body members password,login, expected login,password (Bad Request)"},
+        {HTTPRequestText::formatForPOST(helper.buildUrl("users/login"), json, R"({"login": "bob","password":"pw"})",
+                                        ""),
+         "Body is not a compact JSON object (Bad Request)"},
+        {HTTPRequestText::formatForPOST(helper.buildUrl("users/login"), "text/plain", R"({"login":"bob","password":"pw"})",
+                                        ""),
+         "Content type is not application/json (Bad Request)"},
+        {HTTPRequestText::formatForPOST(helper.buildUrl("users/login"), json, R"({"login":"bob","password":"pw"})",
+                                        auth),
+         "Unexpected header X-Korvane-Auth (Bad Request)"},
+        {HTTPRequestText::formatForPUT(helper.buildUrl("users/ping"), json, "", ""),
+         "Missing header X-Korvane-Auth (Bad Request)"},
+        {HTTPRequestText::formatForPOST(helper.buildUrl("users/ping"), json, "", auth),
+         "Wrong method for users/ping (Method Not Allowed)"},
+        {HTTPRequestText::formatForPOST(helper.buildUrl("servers/register"), json,
+                                        R"({"name":"n","description":"d","address":"","port":1,)"
+                                        R"("players_current":0,"players_max":8,"secure":false})",
+                                        ""),
+         "Invalid server description (Bad Request)"},
+        {HTTPRequestText::formatForPOST(helper.buildUrl("servers/register"), json,
+                                        R"({"name":"n","description":"d","port":1,"players_max":8,)"
+                                        R"("players_current":0,"secure":false})",
+                                        ""),
+         "Body members name,description,port,players_max,players_current,secure, expected "
+         "name,description,port,players_current,players_max,secure (Bad Request)"},
+    };
+    for (Case& c : cases)
+        EXPECT_EQ(send(c.text), c.error) << c.text.method << " " << c.text.url << " " << c.text.body;
 }
