@@ -6,12 +6,15 @@
 #include "TrackGenerator.h"
 #include "Utils.h"
 
+#include <curl/curl.h>
+
 #include <csignal>
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace
@@ -20,6 +23,18 @@ void onStopSignal(int)
 {
     NetworkHandler::requestStop();
 }
+
+// libcurl's global set-up is not thread-safe: done by the entry function
+// before the web registration's thread exists, undone after it has ended.
+struct CurlGlobal
+{
+    CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    ~CurlGlobal()
+    {
+        if (code == CURLE_OK)
+            curl_global_cleanup();
+    }
+};
 
 void installStopHandlers()
 {
@@ -72,6 +87,19 @@ static int run(int argc, char** argv)
     if (configuredMax > static_cast<int>(ServerConfig::MaxRacers))
         Logger::instance().info("MaxPlayerCount is {}, but a race has {} start positions: admitting at most {} players",
                                 configuredMax, ServerConfig::MaxRacers, ServerConfig::MaxRacers);
+
+    // Only a registering server talks HTTP; the others skip the TLS set-up
+    // (about 2 MB resident).
+    std::optional<CurlGlobal> curl;
+    if (config.getBool(RegisterOnZelk))
+    {
+        curl.emplace();
+        if (curl->code != CURLE_OK)
+        {
+            Logger::instance().error("Unable to set up libcurl: {}", curl_easy_strerror(curl->code));
+            return 1;
+        }
+    }
 
     installStopHandlers();
 

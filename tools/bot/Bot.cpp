@@ -211,6 +211,15 @@ void Bot::countBytes(std::size_t bodyBytes, bool timePrefix)
     received += 5 + bodyBytes + (timePrefix ? 9 : 0);
 }
 
+void Bot::recordCounted(BotEvent::Kind kind, std::size_t bodyBytes, std::int64_t a, std::int64_t b)
+{
+    countBytes(bodyBytes);
+    BotEvent e(kind);
+    e.a = a;
+    e.b = b;
+    record(std::move(e));
+}
+
 namespace {
 void fill(ProtoPacket::Position& out, const glm::vec3& coord, const glm::quat& orientation)
 {
@@ -386,27 +395,18 @@ void Bot::onGameStarted(int seed)
 
 void Bot::onGameStartCountdown(std::uint32_t seconds)
 {
-    countBytes(serverEventSize(2, seconds));
-    BotEvent e(BotEvent::GameStartCountdown);
-    e.a = seconds;
-    record(std::move(e));
+    recordCounted(BotEvent::GameStartCountdown, serverEventSize(2, seconds), seconds);
 }
 
 void Bot::onGameEndCountdown(std::uint32_t seconds)
 {
     racing = false;
-    countBytes(serverEventSize(3, seconds));
-    BotEvent e(BotEvent::GameEndCountdown);
-    e.a = seconds;
-    record(std::move(e));
+    recordCounted(BotEvent::GameEndCountdown, serverEventSize(3, seconds), seconds);
 }
 
 void Bot::onWarmUpTime(std::uint32_t seconds)
 {
-    countBytes(serverEventSize(4, seconds));
-    BotEvent e(BotEvent::WarmUpTime);
-    e.a = seconds;
-    record(std::move(e));
+    recordCounted(BotEvent::WarmUpTime, serverEventSize(4, seconds), seconds);
 }
 
 void Bot::onPlayerInformations(std::uint32_t playerId, std::uint32_t rank, const Network::Movement& movement,
@@ -460,22 +460,14 @@ void Bot::onBonusCreated(std::uint32_t bonusId, std::uint32_t effect, const Netw
     created.set_effect(effect);
     fill(*created.mutable_position(), position.coord, position.orientation);
     created.set_chunk_id(chunkId);
-    countBytes(created.ByteSizeLong());
-    BotEvent e(BotEvent::BonusCreated);
-    e.a = bonusId;
-    e.b = effect;
-    record(std::move(e));
+    recordCounted(BotEvent::BonusCreated, created.ByteSizeLong(), bonusId, effect);
 }
 
 void Bot::onBonusRemoved(std::uint32_t) {}
 
 void Bot::onBonusTaken(std::uint32_t bonusId, std::uint32_t playerId)
 {
-    countBytes(pairSize(bonusId, playerId));
-    BotEvent e(BotEvent::BonusTaken);
-    e.a = bonusId;
-    e.b = playerId;
-    record(std::move(e));
+    recordCounted(BotEvent::BonusTaken, pairSize(bonusId, playerId), bonusId, playerId);
     // Use what the bot picked up, like a player would.
     if (id && playerId == *id && static_cast<BotOptions::Driving>(driving.load()) == BotOptions::Driving::Autopilot)
         client->useBonus();
@@ -483,11 +475,7 @@ void Bot::onBonusTaken(std::uint32_t bonusId, std::uint32_t playerId)
 
 void Bot::onBonusUsed(std::uint32_t bonusId, std::uint32_t playerId)
 {
-    countBytes(pairSize(bonusId, playerId));
-    BotEvent e(BotEvent::BonusUsed);
-    e.a = bonusId;
-    e.b = playerId;
-    record(std::move(e));
+    recordCounted(BotEvent::BonusUsed, pairSize(bonusId, playerId), bonusId, playerId);
 }
 
 void Bot::onMineSpawned(std::uint32_t mineId, const Network::Position& position, std::uint32_t chunkId)
@@ -496,29 +484,19 @@ void Bot::onMineSpawned(std::uint32_t mineId, const Network::Position& position,
     spawned.set_id(mineId);
     fill(*spawned.mutable_position(), position.coord, position.orientation);
     spawned.set_chunk_id(chunkId);
-    countBytes(spawned.ByteSizeLong());
-    BotEvent e(BotEvent::MineSpawned);
-    e.a = mineId;
-    record(std::move(e));
+    recordCounted(BotEvent::MineSpawned, spawned.ByteSizeLong(), mineId);
 }
 
 void Bot::onMineCollision(std::uint32_t mineId, std::uint32_t playerId)
 {
-    countBytes(pairSize(mineId, playerId));
-    BotEvent e(BotEvent::MineCollision);
-    e.a = mineId;
-    e.b = playerId;
-    record(std::move(e));
+    recordCounted(BotEvent::MineCollision, pairSize(mineId, playerId), mineId, playerId);
 }
 
 void Bot::onPlayerFallen(std::uint32_t playerId)
 {
     ProtoPacket::PlayerFallen fallen;
     fallen.set_player_id(playerId);
-    countBytes(fallen.ByteSizeLong());
-    BotEvent e(BotEvent::PlayerFallen);
-    e.a = playerId;
-    record(std::move(e));
+    recordCounted(BotEvent::PlayerFallen, fallen.ByteSizeLong(), playerId);
 }
 
 } // namespace KorvaneBot

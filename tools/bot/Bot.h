@@ -175,6 +175,8 @@ private:
     void loop();
     void record(BotEvent event);
     void countBytes(std::size_t bodyBytes, bool timePrefix = false);
+    // countBytes, then record an event of the kind with a and b.
+    void recordCounted(BotEvent::Kind kind, std::size_t bodyBytes, std::int64_t a, std::int64_t b = 0);
     void prepareRace(int seed);
     void drive();
 
