@@ -1,6 +1,7 @@
 #include "Spline.h"
 
 #include <cmath>
+#include <vector>
 
 Spline::Spline(unsigned degree)
     : degree(degree)
@@ -36,27 +37,61 @@ void Spline::computeKnots()
     }
 }
 
+namespace
+{
+// Cox-de Boor step: the degree-q value at knot index j from the degree q - 1
+// values at j (low) and j + 1 (high). The same operations, in the same order,
+// as the recursive definition, so a table built level by level gives the
+// recursion's floats exactly.
+inline float coxDeBoor(const float* knots, size_t j, unsigned q, float t, float low, float high)
+{
+    float a = 0.0f;
+    if (!(t == knots[j] || knots[j + q] == knots[j]))
+        a = (t - knots[j]) / (knots[j + q] - knots[j]);
+    float b = 0.0f;
+    if (!(t == knots[j + q + 1] || knots[j + q + 1] == knots[j + 1]))
+        b = (knots[j + q + 1] - t) / (knots[j + q + 1] - knots[j + 1]);
+
+    float result = 0.0f;
+    if (a != 0.0f)
+        result += a * low;
+    if (b != 0.0f)
+        result += b * high;
+    return result;
+}
+
+inline float degreeZero(const float* knots, size_t j, float t)
+{
+    return (knots[j] <= t && t <= knots[j + 1]) ? 1.0f : 0.0f;
+}
+
+// Small tables live on the stack; track chunks (degree 3, 10 knots) always do.
+constexpr size_t STACK_TABLE = 32;
+}
+
 float Spline::basis(size_t i, unsigned p, float t) const
 {
     // Knots not (re)computed for the current points: no support.
     if (i + p + 1 >= knots.size())
         return 0.0f;
-    if (p == 0)
-        return (knots[i] <= t && t <= knots[i + 1]) ? 1.0f : 0.0f;
+    const float* k = knots.data();
 
-    float a = 0.0f;
-    if (!(t == knots[i] || knots[i + p] == knots[i]))
-        a = (t - knots[i]) / (knots[i + p] - knots[i]);
-    float b = 0.0f;
-    if (!(t == knots[i + p + 1] || knots[i + p + 1] == knots[i + 1]))
-        b = (knots[i + p + 1] - t) / (knots[i + p + 1] - knots[i + 1]);
-
-    float result = 0.0f;
-    if (a != 0.0f)
-        result += a * basis(i, p - 1, t);
-    if (b != 0.0f)
-        result += b * basis(i + 1, p - 1, t);
-    return result;
+    // Degree 0 at i .. i + p, then each degree in place: entry j of level q
+    // is the basis function (j, q), as the recursion would compute it.
+    float stack[STACK_TABLE];
+    std::vector<float> heap;
+    float* level = stack;
+    if (p + 1 > STACK_TABLE)
+    {
+        heap.resize(p + 1);
+        level = heap.data();
+    }
+    for (unsigned j = 0; j <= p; ++j)
+        level[j] = degreeZero(k, i + j, t);
+    for (unsigned q = 1; q <= p; ++q)
+        for (unsigned j = 0; j + q <= p; ++j)
+            level[j] = coxDeBoor(k, i + j, q, t, level[j], level[j + 1]);
+    return level[0];
 }
 
 glm::vec3 Spline::evaluate(float t) const
@@ -68,11 +103,50 @@ glm::vec3 Spline::evaluate(float t) const
     else if (t > 1.0f)
         t = 1.0f;
 
+    const size_t n = controlPoints.size();
+    const size_t spans = n + degree;   // degree-0 functions over the knots
+    float stack[STACK_TABLE];
+    std::vector<float> heap;
+    float* level = stack;
+    if (spans > STACK_TABLE)
+    {
+        heap.resize(spans);
+        level = heap.data();
+    }
+
+    if (n > 0 && knots.size() == spans + 1)
+    {
+        // Every basis function of the curve's degree at once, level by level,
+        // sharing the lower degrees that the recursion recomputes per point.
+        const float* k = knots.data();
+        for (size_t j = 0; j < spans; ++j)
+            level[j] = degreeZero(k, j, t);
+        for (unsigned q = 1; q <= degree; ++q)
+        {
+            for (size_t j = 0; j + q < spans; ++j)
+            {
+                // Both lower values 0: the step adds only zero products to 0,
+                // giving +0 (t lies in [0, 1], and knots from computeKnots are
+                // never so close that a factor overflows).
+                if (level[j] == 0.0f && level[j + 1] == 0.0f)
+                    level[j] = 0.0f;
+                else
+                    level[j] = coxDeBoor(k, j, q, t, level[j], level[j + 1]);
+            }
+        }
+    }
+    else
+    {
+        // Knots not computed for these points.
+        for (size_t i = 0; i < n; ++i)
+            level[i] = basis(i, degree, t);
+    }
+
     glm::vec3 sum(0.0f, 0.0f, 0.0f);
     float weightSum = 0.0f;
-    for (size_t i = 0; i < controlPoints.size(); ++i)
+    for (size_t i = 0; i < n; ++i)
     {
-        const float c = basis(i, degree, t) * controlPoints[i].weight;
+        const float c = level[i] * controlPoints[i].weight;
         sum += controlPoints[i].position * c;
         weightSum += c;
     }

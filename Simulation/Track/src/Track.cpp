@@ -1,5 +1,6 @@
 #include "Track.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +19,7 @@ Track::~Track()
 void Track::addChunk(TrackChunk* chunk)
 {
     chunkList.push_front(chunk);
+    centresStale = true;
 }
 
 TrackChunk* Track::removeOldest()
@@ -26,6 +28,7 @@ TrackChunk* Track::removeOldest()
         return nullptr;
     TrackChunk* chunk = chunkList.back();
     chunkList.pop_back();
+    centresStale = true;
     return chunk;
 }
 
@@ -57,18 +60,57 @@ const TrackChunk* Track::getChunkConst(int id) const
 
 TrackChunk* Track::findChunk(const glm::vec3& point)
 {
+    if (!centresCurrent())
+        rebuildCentres();
+
+    // The nearest centre by length(centre - point), first one on ties. The
+    // square root is monotonic, so a strictly smaller length needs a strictly
+    // smaller squared length: only those candidates take the root, and the
+    // choice stays exactly that of comparing the lengths.
     TrackChunk* best = nullptr;
+    float bestSquared = 0.0f;
     float bestDistance = 0.0f;
-    for (TrackChunk* chunk : chunkList)
+    for (const ChunkCentre& entry : centres)
     {
-        const float distance = glm::length(chunk->getGenerationInfo().bounds.centre - point);
-        if (!best || distance < bestDistance)
+        const glm::vec3 d = entry.centre - point;
+        const float squared = glm::dot(d, d);
+        if (!best)
         {
-            best = chunk;
-            bestDistance = distance;
+            best = entry.chunk;
+            bestSquared = squared;
+            bestDistance = std::sqrt(squared);
+        }
+        else if (squared < bestSquared)
+        {
+            const float distance = std::sqrt(squared);
+            if (distance < bestDistance)
+            {
+                best = entry.chunk;
+                bestSquared = squared;
+                bestDistance = distance;
+            }
         }
     }
     return best;
+}
+
+bool Track::centresCurrent() const
+{
+    // The list is also reachable through chunks(): a change at either end or
+    // of its length shows here.
+    if (centresStale || centres.size() != chunkList.size())
+        return false;
+    return centres.empty()
+           || (centres.front().chunk == chunkList.front() && centres.back().chunk == chunkList.back());
+}
+
+void Track::rebuildCentres()
+{
+    centres.clear();
+    centres.reserve(chunkList.size());
+    for (TrackChunk* chunk : chunkList)
+        centres.push_back(ChunkCentre{chunk->getGenerationInfo().bounds.centre, chunk});
+    centresStale = false;
 }
 
 void Track::computeStartPositions(unsigned count)

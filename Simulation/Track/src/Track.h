@@ -56,6 +56,20 @@ public:
     void dump(std::ostream& out);
 
 private:
+    // The chunks' bounds centres side by side, in list order: findChunk runs
+    // for every ship several times a tick and would otherwise visit every
+    // chunk's record. Rebuilt when the list changed (chunks never move their
+    // bounds once built).
+    struct ChunkCentre
+    {
+        glm::vec3 centre;
+        TrackChunk* chunk;
+    };
+    bool centresCurrent() const;
+    void rebuildCentres();
+
     std::list<TrackChunk*> chunkList;
     std::vector<StartPosition> startPositions;
+    std::vector<ChunkCentre> centres;
+    bool centresStale = true;
 };

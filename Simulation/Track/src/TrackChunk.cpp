@@ -106,20 +106,39 @@ void TrackChunk::build(unsigned subdivisions)
     geometry.textureCoordinates.reserve(geometry.textureCoordinates.size() + vertices);
     geometry.triangles.reserve(geometry.triangles.size() + triangles);
 
-    sweepSlice(track, false, false);
+    // Every slice is swept through the same ring frames: evaluate them once.
+    const std::vector<RingFrame> rings = ringFrames();
+    sweepSlice(track, false, false, rings);
     if (right)
-        sweepSlice(*right, true, false);
+        sweepSlice(*right, true, false, rings);
     if (left)
-        sweepSlice(*left, true, true);
+        sweepSlice(*left, true, true, rings);
+}
+
+std::vector<TrackChunk::RingFrame> TrackChunk::ringFrames() const
+{
+    const unsigned N = geometry.subdivisions;
+    std::vector<RingFrame> rings;
+    rings.reserve(N + 1);
+    for (unsigned i = 0; i <= N; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(N);
+        rings.push_back(RingFrame{t, widthAt(t), generationInfo.spline.evaluate(t), orientationAt(t)});
+    }
+    return rings;
 }
 
 void TrackChunk::sweepSlice(const SliceMesh& slice, bool border, bool mirrored)
+{
+    sweepSlice(slice, border, mirrored, ringFrames());
+}
+
+void TrackChunk::sweepSlice(const SliceMesh& slice, bool border, bool mirrored, const std::vector<RingFrame>& rings)
 {
     const unsigned n = static_cast<unsigned>(slice.positions.size());
     const unsigned N = geometry.subdivisions;
     const unsigned base = static_cast<unsigned>(geometry.positions.size());
     const bool trackEnd = generationInfo.isTrackEnd;
-    const Spline& spline = generationInfo.spline;
 
     // Profile (or cap) vertex into the chunk frame at a section of width w.
     auto place = [&](glm::vec3& v, glm::vec3& m, float w) {
@@ -136,10 +155,10 @@ void TrackChunk::sweepSlice(const SliceMesh& slice, bool border, bool mirrored)
 
     for (unsigned i = 0; i <= N; ++i)
     {
-        const float t = static_cast<float>(i) / static_cast<float>(N);
-        const float w = widthAt(t);
-        const glm::vec3 P = spline.evaluate(t);
-        const glm::quat Q = orientationAt(t);
+        const float t = rings[i].t;
+        const float w = rings[i].width;
+        const glm::vec3& P = rings[i].position;
+        const glm::quat& Q = rings[i].orientation;
         for (unsigned j = 0; j < n; ++j)
         {
             const glm::vec2 xy = slice.positions[j];
@@ -176,10 +195,14 @@ void TrackChunk::sweepSlice(const SliceMesh& slice, bool border, bool mirrored)
     const unsigned c = static_cast<unsigned>(slice.capPositions.size());
     for (unsigned k = 0; k < 2; ++k)
     {
+        // The caps sit at t = 0 and t = 1: the first and the last ring (a
+        // chunk not yet built has no rings to spare).
         const float t = static_cast<float>(k);
-        const float w = widthAt(t);
-        const glm::vec3 P = spline.evaluate(t);
-        const glm::quat Q = orientationAt(t);
+        const RingFrame ring = N > 0 ? rings[k == 0 ? 0 : N]
+                                     : RingFrame{t, widthAt(t), generationInfo.spline.evaluate(t), orientationAt(t)};
+        const float w = ring.width;
+        const glm::vec3& P = ring.position;
+        const glm::quat& Q = ring.orientation;
         for (unsigned j = 0; j < c; ++j)
         {
             glm::vec3 v = slice.capPositions[j];

@@ -99,6 +99,17 @@ public:
     static float textureU(float u, float y, bool border, bool trackEnd);
 
 private:
+    // The section at ring i of the sweep: t = i / subdivisions.
+    struct RingFrame
+    {
+        float t;
+        float width;
+        glm::vec3 position;
+        glm::quat orientation;
+    };
+    std::vector<RingFrame> ringFrames() const;
+    void sweepSlice(const SliceMesh& slice, bool border, bool mirrored, const std::vector<RingFrame>& rings);
+
     int id;
     TrackChunkGeometry geometry;
     TrackChunkGenerationInfo generationInfo;

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,4 +138,92 @@ TEST(Spline, OutsideTheRangeGivesTheEnds)
     Spline empty(3);
     empty.computeKnots();
     EXPECT_EQ(empty.evaluate(0.5f), glm::vec3(0.0f));
+}
+
+namespace
+{
+// The basis functions by the plain recursion, rule for rule.
+float recursiveBasis(const std::vector<float>& knots, size_t i, unsigned p, float t)
+{
+    if (p == 0)
+        return (knots[i] <= t && t <= knots[i + 1]) ? 1.0f : 0.0f;
+    float a = 0.0f;
+    if (!(t == knots[i] || knots[i + p] == knots[i]))
+        a = (t - knots[i]) / (knots[i + p] - knots[i]);
+    float b = 0.0f;
+    if (!(t == knots[i + p + 1] || knots[i + p + 1] == knots[i + 1]))
+        b = (knots[i + p + 1] - t) / (knots[i + p + 1] - knots[i + 1]);
+    float result = 0.0f;
+    if (a != 0.0f)
+        result += a * recursiveBasis(knots, i, p - 1, t);
+    if (b != 0.0f)
+        result += b * recursiveBasis(knots, i + 1, p - 1, t);
+    return result;
+}
+
+glm::vec3 recursiveEvaluate(const Spline& spline, float t)
+{
+    glm::vec3 sum(0.0f);
+    float weightSum = 0.0f;
+    const std::vector<Spline::ControlPoint>& points = spline.getControlPoints();
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const float c = recursiveBasis(spline.getKnots(), i, spline.getDegree(), t) * points[i].weight;
+        sum += points[i].position * c;
+        weightSum += c;
+    }
+    return sum * (1.0f / weightSum);
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}
+
+// Tracks hash their meshes: the evaluation must give the recursion's floats
+// exactly, signs of zeros included, for every degree and point count.
+TEST(Spline, EvaluationEqualsTheRecursionBitForBit)
+{
+    std::uint32_t state = 12345;
+    auto next = [&]() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;   // [0, 1)
+    };
+    for (unsigned degree = 1; degree <= 5; ++degree)
+    {
+        for (size_t n = degree + 1; n <= degree + 6; ++n)
+        {
+            Spline spline(degree);
+            for (size_t i = 0; i < n; ++i)
+                spline.addControlPoint(glm::vec3(next() * 400.0f - 200.0f, next() * 50.0f - 25.0f, next() - 0.5f),
+                                       i % 3 == 0 ? 1.0f : 0.25f + next());
+            spline.computeKnots();
+
+            std::vector<float> ts;
+            for (int k = 0; k <= 1000; ++k)
+                ts.push_back(static_cast<float>(k) / 1000.0f);
+            for (float knot : spline.getKnots())
+                for (float t : {knot, std::nextafter(knot, -1.0f), std::nextafter(knot, 2.0f)})
+                    if (t >= 0.0f && t <= 1.0f)
+                        ts.push_back(t);
+            for (float t : ts)
+            {
+                const glm::vec3 expected = recursiveEvaluate(spline, t);
+                const glm::vec3 actual = spline.evaluate(t);
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_TRUE(sameBits(actual[c], expected[c]))
+                        << "degree " << degree << " n " << n << " t " << t << " axis " << c << ": " << actual[c]
+                        << " != " << expected[c];
+                for (size_t i = 0; i < n; ++i)
+                    for (unsigned p = 0; p <= degree; ++p)
+                        ASSERT_TRUE(sameBits(spline.basis(i, p, t), recursiveBasis(spline.getKnots(), i, p, t)))
+                            << "basis " << i << " " << p << " at " << t;
+            }
+            // Outside the range the basis values still follow the rules.
+            for (float t : {-0.5f, 1.5f, NAN})
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_TRUE(sameBits(spline.basis(i, degree, t), recursiveBasis(spline.getKnots(), i, degree, t)));
+        }
+    }
 }

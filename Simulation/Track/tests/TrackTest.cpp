@@ -1,7 +1,10 @@
+#include <cstdint>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include "TrackMath.h"
@@ -147,4 +150,73 @@ TEST(Track, DumpWritesTheOldestChunkAsObj)
     expected << "f " << t.x << "/" << t.x << "/" << t.x << " " << t.y << "/" << t.y << "/" << t.y << " " << t.z << "/"
              << t.z << "/" << t.z;
     EXPECT_EQ(firstFace, expected.str());
+}
+
+namespace
+{
+// The nearest chunk by the plain walk over the list, first one on ties.
+TrackChunk* nearestByWalk(Track& track, const glm::vec3& point)
+{
+    TrackChunk* best = nullptr;
+    float bestDistance = 0.0f;
+    for (TrackChunk* chunk : track.chunks())
+    {
+        const float distance = glm::length(chunk->getGenerationInfo().bounds.centre - point);
+        if (!best || distance < bestDistance)
+        {
+            best = chunk;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+}
+
+// findChunk keeps the chunk centres aside: it must answer as the plain walk
+// does, also after the list changed through the track or through chunks().
+TEST(Track, FindChunkFollowsEveryChange)
+{
+    std::unique_ptr<Track> track = raceTrack(3);
+    std::uint32_t state = 7;
+    auto next = [&]() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    };
+    auto check = [&](const char* when) {
+        for (const TrackChunk* chunk : track->chunks())
+        {
+            // Centres, midpoints between neighbours and points around them.
+            const glm::vec3 c = chunk->getGenerationInfo().bounds.centre;
+            for (const glm::vec3& point :
+                 {c, c + glm::vec3(next() * 300.0f - 150.0f, next() * 40.0f - 20.0f, next() * 300.0f - 150.0f)})
+                ASSERT_EQ(track->findChunk(point), nearestByWalk(*track, point)) << when;
+        }
+        const TrackChunk* newest = track->chunks().front();
+        const TrackChunk* older = track->chunks().size() > 1 ? *std::next(track->chunks().begin()) : newest;
+        const glm::vec3 halfway
+            = (newest->getGenerationInfo().bounds.centre + older->getGenerationInfo().bounds.centre) / 2.0f;
+        ASSERT_EQ(track->findChunk(halfway), nearestByWalk(*track, halfway)) << when;
+    };
+
+    check("generated");
+    delete track->removeOldest();
+    check("oldest removed");
+
+    TrackChunkGenerationInfo info = track->chunks().front()->getGenerationInfo();
+    info.bounds.centre += glm::vec3(200.0f, 0.0f, 0.0f);
+    track->addChunk(new TrackChunk(100, info));
+    check("chunk added");
+
+    // Changes made on the list itself.
+    delete track->chunks().front();
+    track->chunks().pop_front();
+    check("front popped");
+    TrackChunk* back = track->chunks().back();
+    track->chunks().pop_back();
+    track->chunks().push_front(back);
+    check("back moved to the front");
+
+    while (!track->isEmpty())
+        delete track->removeOldest();
+    EXPECT_EQ(track->findChunk(glm::vec3(0.0f)), nullptr);
 }
