@@ -16,7 +16,7 @@ LobbyServer::LobbyServer(INetworkHandler* handler) : handler(handler) {}
 std::size_t LobbyServer::missingPlayers() const
 {
     const std::size_t players = handler->getGameLogic()->getPlayerManager()->getPlayerCount();
-    const std::size_t wanted = static_cast<std::size_t>(handler->getConfig()->getInt(MinPlayerCount, 1));
+    const std::size_t wanted = handler->getConfig()->getMinPlayerCount();
     return players < wanted ? wanted - players : 0;
 }
 

@@ -88,6 +88,12 @@ unsigned ServerConfig::getMaxPlayerCount() const
     return std::min(configured, MaxRacers);
 }
 
+unsigned ServerConfig::getMinPlayerCount() const
+{
+    const unsigned configured = static_cast<unsigned>(getInt(MinPlayerCount, 1));
+    return std::min(configured, MaxRacers);
+}
+
 void ServerConfig::dump() const
 {
     file.dump();

@@ -45,6 +45,9 @@ public:
     // The number of players the server admits and announces: MaxPlayerCount,
     // capped at the start positions of a track.
     unsigned getMaxPlayerCount() const;
+    // The number of players the lobby waits for: MinPlayerCount (at least 1),
+    // capped like MaxPlayerCount so that a full server still races.
+    unsigned getMinPlayerCount() const;
 
     void dump() const;
 

@@ -197,6 +197,11 @@ TEST_F(ServerConfigTest, AdmittedPlayersAreCappedAtTheStartPositions)
     EXPECT_EQ(loaded("[Game]\nMaxPlayerCount=65536\n").getMaxPlayerCount(), 8u);
     EXPECT_EQ(loaded("[Game]\nMaxPlayerCount=0\n").getMaxPlayerCount(), 0u);
     EXPECT_EQ(loaded("[Game]\nMaxPlayerCount=-3\n").getMaxPlayerCount(), 0u);
+
+    // The lobby never waits for more players than it admits.
+    EXPECT_EQ(loaded("[Game]\nMinPlayerCount=10\nMaxPlayerCount=10\n").getMinPlayerCount(), 8u);
+    EXPECT_EQ(loaded("[Game]\nMinPlayerCount=3\n").getMinPlayerCount(), 3u);
+    EXPECT_EQ(loaded("[Game]\nMinPlayerCount=0\n").getMinPlayerCount(), 1u);
 }
 
 TEST(ServerLogText, EscapesControlCharactersAndBackslashes)

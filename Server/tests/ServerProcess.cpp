@@ -117,14 +117,22 @@ std::string ServerProcess::output() const
 
 bool ServerProcess::waitForOutput(const std::string& text, std::chrono::milliseconds timeout) const
 {
+    return waitForAnyOutput({text}, timeout) == 0;
+}
+
+int ServerProcess::waitForAnyOutput(const std::vector<std::string>& texts, std::chrono::milliseconds timeout) const
+{
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end)
+    for (;;)
     {
-        if (output().find(text) != std::string::npos)
-            return true;
+        const std::string text = output();
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (text.find(texts[i]) != std::string::npos)
+                return static_cast<int>(i);
+        if (std::chrono::steady_clock::now() >= end)
+            return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return output().find(text) != std::string::npos;
 }
 
 std::optional<unsigned> ServerProcess::runningPort() const

@@ -33,6 +33,8 @@ public:
 
     // Waits until the output holds `text`.
     bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout) const;
+    // Waits until the output holds one of the texts; its index, or -1.
+    int waitForAnyOutput(const std::vector<std::string>& texts, std::chrono::milliseconds timeout) const;
     std::string output() const;
     // The port from the "Server running on port N..." line.
     std::optional<unsigned> runningPort() const;

@@ -143,16 +143,26 @@ TEST(ServerProcessStart, PortComesFromTheArgumentOrTheConfig)
     for (const Case c : {Case{"argument", true, 0}, Case{"argument above 16 bits", true, 65536},
                          Case{"config", false, 0}, Case{"config above 16 bits", false, 65536}})
     {
-        ServerProcess server;
-        const unsigned port = freeUdpPort();
-        if (c.argument)
-            server.start({std::to_string(port + c.offset)});
-        else
+        // A port found free can be taken by a parallel test before the server
+        // binds it: then try another one.
+        std::unique_ptr<ServerProcess> started;
+        unsigned port = 0;
+        for (int attempt = 0; attempt < 5 && !started; ++attempt)
         {
-            server.writeConfig("[Server]\nPort=" + std::to_string(port + c.offset) + "\n");
-            server.start({});
+            auto candidate = std::make_unique<ServerProcess>();
+            port = freeUdpPort();
+            if (c.argument)
+                candidate->start({std::to_string(port + c.offset)});
+            else
+            {
+                candidate->writeConfig("[Server]\nPort=" + std::to_string(port + c.offset) + "\n");
+                candidate->start({});
+            }
+            if (candidate->waitForAnyOutput({"Server running on port", "Unable to connect the server"}, 10s) == 0)
+                started = std::move(candidate);
         }
-        ASSERT_TRUE(server.waitForOutput("Server running on port", 10s)) << c.what << server.output();
+        ASSERT_TRUE(started) << c.what;
+        ServerProcess& server = *started;
         EXPECT_EQ(server.runningPort(), port) << c.what;
 
         Bot bot(botNamed("probe"));
