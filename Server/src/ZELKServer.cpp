@@ -34,7 +34,11 @@ Network::Curl::ZELKEndpoint ZELKServer::endpointFrom(const ServerConfig& config)
     if (!file.load())
         return endpoint;
     endpoint.scheme = file.get("ZELK", "Scheme", endpoint.scheme);
-    endpoint.host = file.get("ZELK", "Host", endpoint.host);
+    const std::string host = file.get("ZELK", "Host", endpoint.host);
+    if (host.find_first_not_of(" \t") == std::string::npos)
+        Logger::instance().error("[ZELK] Host is empty: using {}", endpoint.host);
+    else
+        endpoint.host = host;
     endpoint.caFile = file.get("ZELK", "CAFile", endpoint.caFile);
     const std::string port = file.get("ZELK", "Port", "");
     if (!port.empty()) {

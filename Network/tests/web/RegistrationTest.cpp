@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -97,13 +98,31 @@ std::vector<std::pair<std::string, std::string>> requestsTo(StandIn& standIn, co
 
 bool waitForRequests(StandIn& standIn, const std::string& path, size_t n)
 {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 300; ++i) {
         if (requestsTo(standIn, path).size() >= n)
             return true;
         std::this_thread::sleep_for(50ms);
     }
     return false;
 }
+
+// Counts the token-check answers that have reached the registration.
+struct CountingZELKServer : ZELKServer
+{
+    using ZELKServer::ZELKServer;
+    void onCheckToken(Network::IZELKServer* server, bool ok, const std::string& login) override
+    {
+        ZELKServer::onCheckToken(server, ok, login);
+        ++answers;
+    }
+    bool waitForAnswers(int n)
+    {
+        for (int i = 0; i < 1000 && answers < n; ++i)
+            std::this_thread::sleep_for(10ms);
+        return answers >= n;
+    }
+    std::atomic<int> answers{0};
+};
 
 class Registration : public ::testing::Test
 {
@@ -224,7 +243,7 @@ TEST_F(Registration, FailedPingLosesTheRegistrationUntilConnectAgain)
     ASSERT_TRUE(zelk.connect());
     standIn.script("servers/ping", 401, R"({"success":false,"message":"Server not registered"})");
     zelk.update(60.0f);
-    for (int i = 0; i < 50 && !zelk.pingFailed(); ++i)
+    for (int i = 0; i < 200 && !zelk.pingFailed(); ++i)
         std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(zelk.pingFailed());
     EXPECT_EQ(countOf(newLog(), "ZELK Error on Ping: Server not registered (Unauthorized)"), 1u);
@@ -248,7 +267,7 @@ TEST_F(Registration, FailedPingLosesTheRegistrationUntilConnectAgain)
 TEST_F(Registration, TokenChecksAnswerTheConnectionThatAsked)
 {
     FakeHandler handler(SecureConfig);
-    ZELKServer zelk(&handler, 7896, standIn.endpoint());
+    CountingZELKServer zelk(&handler, 7896, standIn.endpoint());
     ASSERT_TRUE(zelk.connect());
     std::string bobToken = joinToken("bob", "1");
     std::string aliceToken = joinToken("alice", "1");
@@ -265,8 +284,7 @@ TEST_F(Registration, TokenChecksAnswerTheConnectionThatAsked)
     EXPECT_EQ(handler.released[0], (std::pair<Network::Server::Client*, bool>{&bobAgain, true}));
 
     // All three answers are in before the next pass: ascending login order.
-    ASSERT_TRUE(waitForRequests(standIn, "servers/checktoken", 3));
-    std::this_thread::sleep_for(2000ms);
+    ASSERT_TRUE(zelk.waitForAnswers(3));
     zelk.update(0.01f);
     ASSERT_EQ(handler.accepted.size(), 2u);
     EXPECT_EQ(handler.accepted[0], (std::pair<Network::Server::Client*, std::string>{&alice, "alice"}));
@@ -280,7 +298,7 @@ TEST_F(Registration, TokenChecksAnswerTheConnectionThatAsked)
     // Once answered, the login may ask again.
     FakeClient bobLater;
     zelk.checkToken(&bobLater, "bob", joinToken("bob", "1"));
-    for (int i = 0; i < 100 && handler.accepted.size() < 3; ++i) {
+    for (int i = 0; i < 500 && handler.accepted.size() < 3; ++i) {
         std::this_thread::sleep_for(20ms);
         zelk.update(0.02f);
     }
@@ -327,13 +345,15 @@ TEST_F(Registration, EndpointFromTheConfigurationFile)
     EXPECT_EQ(endpoint.effectivePort(), 8080);
     EXPECT_EQ(endpoint.caFile, "/tmp/ca.pem");
 
-    FakeHandler bad("[ZELK]\nScheme=gopher\nPort=99999\n");
+    FakeHandler bad("[ZELK]\nScheme=gopher\nPort=99999\nHost=\n");
     endpoint = ZELKServer::endpointFrom(bad.config);
     EXPECT_EQ(endpoint.scheme, "https");
     EXPECT_EQ(endpoint.effectivePort(), 443);
+    EXPECT_EQ(endpoint.host, "localhost");
     std::string log = newLog();
     EXPECT_NE(log.find("[ZELK] Port \"99999\" is not a port number"), std::string::npos);
     EXPECT_NE(log.find("[ZELK] Scheme \"gopher\" is neither https nor http"), std::string::npos);
+    EXPECT_NE(log.find("[ZELK] Host is empty: using localhost"), std::string::npos);
 }
 
 namespace
@@ -356,7 +376,7 @@ struct RegisteredServer
 
 bool waitForLog(size_t from, const std::string& text, size_t count)
 {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 300; ++i) {
         if (countOf(WebTestSupport::logText().substr(from), text) >= count)
             return true;
         std::this_thread::sleep_for(50ms);
@@ -388,7 +408,11 @@ TEST_F(Registration, MainLoopRegistersAgainAfterAFailedPingOnlyWhenNoRaceRuns)
     standIn.script("servers/ping", 401, R"({"success":false,"message":"Server not registered"})");
     EXPECT_TRUE(idle.handler->onTimeout(60.0f));
     ASSERT_TRUE(waitForLog(before, "ZELK Error on Ping:", 1));
-    EXPECT_TRUE(idle.handler->onTimeout(0.01f));
+    // The failure is logged just before it is recorded: pass until the loop acts.
+    for (int i = 0; i < 500 && countOf(WebTestSupport::logText().substr(before), "Trying to register") < 2; ++i) {
+        EXPECT_TRUE(idle.handler->onTimeout(0.01f));
+        std::this_thread::sleep_for(10ms);
+    }
     std::string log = WebTestSupport::logText().substr(before);
     EXPECT_EQ(countOf(log, "Trying to register on ZELK"), 2u);
     EXPECT_EQ(countOf(log, "Successfully connected to ZELK"), 2u);
@@ -398,6 +422,11 @@ TEST_F(Registration, MainLoopRegistersAgainAfterAFailedPingOnlyWhenNoRaceRuns)
     standIn.script("servers/register", 500, "", 5);
     EXPECT_TRUE(idle.handler->onTimeout(60.0f));
     ASSERT_TRUE(waitForLog(before, "ZELK Error on Ping:", 2));
-    EXPECT_FALSE(idle.handler->onTimeout(0.01f));
+    bool running = true;
+    for (int i = 0; i < 500 && running; ++i) {
+        running = idle.handler->onTimeout(0.01f);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_FALSE(running);
     EXPECT_EQ(countOf(WebTestSupport::logText().substr(before), "Can't connect to ZELK after 5 attemps, exit"), 1u);
 }

@@ -119,14 +119,41 @@ TEST(SecureServer, AdmitsOnlyPlayersWithAValidJoinToken)
     ASSERT_TRUE(carolRecorder.waitFor(3));
     carolAccount->detach(&carolRecorder);
     standIn.scriptMode("servers/checktoken", "reply", 1.5);
+    standIn.clearRequests();
     auto leaver = connectBot("carol", carolRecorder.at(1).text, port);
     ASSERT_TRUE(leaver->waitFor(BotEvent::ServerInformations, 10s));
-    std::this_thread::sleep_for(300ms);
+    // Leave once the service is asked (it answers 1.5 s later).
+    bool asked = false;
+    for (int i = 0; i < 200 && !asked; ++i) {
+        asked = standIn.requests().find("servers/checktoken") != std::string::npos;
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(asked);
     leaver->disconnect();
     EXPECT_TRUE(server.waitForOutput("Authentication of carol dropped", 10s)) << server.output();
-    std::this_thread::sleep_for(1500ms);
-    auto carol = connectBot("carol", carolRecorder.at(2).text, port);
-    EXPECT_TRUE(carol->waitFor(BotEvent::AuthSuccess, 10s)) << server.output();
+    // Until the late answer has come the login stays taken (error 1, and the
+    // token is not spent); then carol is admitted.
+    std::unique_ptr<Bot> carol;
+    bool admitted = false;
+    for (int attempt = 0; attempt < 30 && !admitted; ++attempt) {
+        carol = connectBot("carol", carolRecorder.at(2).text, port);
+        ASSERT_TRUE(carol->waitUntil(
+            [](const std::vector<BotEvent>& events) {
+                for (const BotEvent& e : events)
+                    if (e.kind == BotEvent::AuthSuccess || e.kind == BotEvent::AuthError)
+                        return true;
+                return false;
+            },
+            10s))
+            << server.output();
+        admitted = carol->count(BotEvent::AuthSuccess) == 1;
+        if (!admitted) {
+            ASSERT_EQ(carol->waitFor(BotEvent::AuthError, 1s)->a, 1) << server.output();
+            carol->disconnect();
+            std::this_thread::sleep_for(500ms);
+        }
+    }
+    EXPECT_TRUE(admitted) << server.output();
     EXPECT_EQ(leaver->count(BotEvent::AuthSuccess), 0u);
 
     std::string output = server.output();

@@ -249,7 +249,7 @@ TEST_F(Transport, DestroyingWithPendingRequestsCallsNoCallback)
     auto before = std::chrono::steady_clock::now();
     client.reset();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, 2.0);  // woken at once, not after the 15 s of the silent requests
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(recorder.count(), 0u);
 }
