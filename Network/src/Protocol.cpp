@@ -8,6 +8,26 @@
 
 namespace Network {
 
+namespace {
+
+template<typename Unsigned>
+void appendBigEndian(std::vector<std::uint8_t>& bytes, Unsigned value)
+{
+    for (int shift = 8 * static_cast<int>(sizeof(Unsigned) - 1); shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+template<typename Unsigned>
+Unsigned fromBigEndian(const std::uint8_t* bytes)
+{
+    Unsigned result = 0;
+    for (std::size_t i = 0; i < sizeof(Unsigned); ++i)
+        result = static_cast<Unsigned>((result << 8) | bytes[i]);
+    return result;
+}
+
+} // namespace
+
 void ByteWriter::writeU8(std::uint8_t value)
 {
     _bytes.push_back(value);
@@ -15,14 +35,12 @@ void ByteWriter::writeU8(std::uint8_t value)
 
 void ByteWriter::writeU32(std::uint32_t value)
 {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        _bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    appendBigEndian(_bytes, value);
 }
 
 void ByteWriter::writeU64(std::uint64_t value)
 {
-    for (int shift = 56; shift >= 0; shift -= 8)
-        _bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    appendBigEndian(_bytes, value);
 }
 
 void ByteWriter::writeBytes(const void* data, std::size_t size)
@@ -45,11 +63,8 @@ bool ByteReader::readU32(std::uint32_t& value)
 {
     if (remaining() < 4)
         return false;
-    std::uint32_t result = 0;
-    for (int i = 0; i < 4; ++i)
-        result = (result << 8) | _data[_offset + i];
+    value = fromBigEndian<std::uint32_t>(_data + _offset);
     _offset += 4;
-    value = result;
     return true;
 }
 
@@ -57,11 +72,8 @@ bool ByteReader::readU64(std::uint64_t& value)
 {
     if (remaining() < 8)
         return false;
-    std::uint64_t result = 0;
-    for (int i = 0; i < 8; ++i)
-        result = (result << 8) | _data[_offset + i];
+    value = fromBigEndian<std::uint64_t>(_data + _offset);
     _offset += 8;
-    value = result;
     return true;
 }
 
@@ -136,7 +148,9 @@ ReadResult readMessage(const std::uint8_t* data, std::size_t size, google::proto
     // protobuf takes an int size; a frame that long cannot have arrived anyway.
     if (length > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
         return result;
-    result.ok = body.ParseFromArray(bytes, static_cast<int>(length));
+    // The required-field check is ours: protobuf's own would also write a
+    // line to stderr for every such packet a peer cares to send.
+    result.ok = body.ParsePartialFromArray(bytes, static_cast<int>(length)) && body.IsInitialized();
     return result;
 }
 

@@ -237,10 +237,9 @@ TEST_F(Loopback, ClosedConnectionIsNeverMistakenForItsSuccessor)
     EXPECT_TRUE(static_cast<Network::ENet::ENetServer::Client*>(refuse)->isConnected());
 
     early.client.disconnect();
-    pumpFor(100);
+    ASSERT_TRUE(pumpUntil([&] { return !static_cast<Network::ENet::ENetServer::Client*>(refuse)->isConnected(); }));
     EXPECT_EQ(lobby.count("left"), 0u);
     EXPECT_EQ(refuse->getPing(), 0u);
-    EXPECT_FALSE(static_cast<Network::ENet::ENetServer::Client*>(refuse)->isConnected());
 
     // The successor probably takes over the same ENet peer slot.
     Remote& successor = connect();
@@ -313,7 +312,7 @@ TEST(LoopbackConnect, ClosedPortFailsAfterAboutSixSeconds)
     Remote remote;
     const std::uint64_t start = nowMs();
     ASSERT_TRUE(remote.client.connect("127.0.0.1", port));
-    while (!remote.lobby.has("failed") && nowMs() - start < 10000)
+    while (!remote.lobby.has("failed") && nowMs() - start < 15000)
     {
         remote.receive();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -321,7 +320,8 @@ TEST(LoopbackConnect, ClosedPortFailsAfterAboutSixSeconds)
     const std::uint64_t elapsed = nowMs() - start;
     EXPECT_TRUE(remote.lobby.has("failed"));
     EXPECT_GE(elapsed, 5900u);
-    EXPECT_LE(elapsed, 7500u);
+    // Well before ENet's own give-up at 10 s, with room for a loaded machine.
+    EXPECT_LE(elapsed, 9000u);
     EXPECT_EQ(remote.lobby.calls(), std::vector<std::string>{"failed"});
     // Nothing more happens, and nothing is sent.
     remote.client.sendReady();

@@ -239,9 +239,12 @@ TEST(Framing, RequiredFieldsAndEmptyBodies)
     EXPECT_EQ(response.id(), 0u);
     EXPECT_EQ(response.players_size(), 0);
 
-    // ...but fails for a message with required fields.
+    // ...but fails for a message with required fields, without a word on
+    // stderr (a peer could send such packets by the thousand).
     ProtoPacket::ServerEvent event;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(ENet::readMessage(Bytes{0x89, 0, 0, 0, 0}, event).ok);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ProtoPacket::GameStarted started;
     EXPECT_FALSE(ENet::readMessage(Bytes{0x92, 0, 0, 0, 0}, started).ok);
 

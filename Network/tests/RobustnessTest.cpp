@@ -261,6 +261,7 @@ TEST_F(Loopback, GarbageBurstLeavesTheServerServing)
     burst.push_back({0x95, 0x7F, 0xFF, 0xFF, 0xFF, 0x0D});
     for (int i = 0; i < 1500; ++i)
         burst.push_back(randomBytes(300));
+    TestLog::clear();
     for (std::size_t i = 0; i < burst.size(); ++i)
     {
         Remote& sender = i % 2 ? mallory : stranger;
@@ -271,6 +272,14 @@ TEST_F(Loopback, GarbageBurstLeavesTheServerServing)
     mallory.client.requestServerInformations();
     stranger.client.requestServerInformations();
     ASSERT_TRUE(pumpUntil([&] { return lobby.count("info request") >= 2; }, 5000));
+
+    // A flood writes a bounded number of lines, whatever its length.
+    std::size_t faultLines = 0;
+    for (const std::string& line : TestLog::lines())
+        if (line.rfind("[Network] Dropped", 0) == 0)
+            ++faultLines;
+    EXPECT_GT(faultLines, 0u);
+    EXPECT_LE(faultLines, Network::ENet::detail::FaultLog::LINES_PER_WINDOW);
 
     // Still admitted, and nobody left on a spoofed disconnection id.
     EXPECT_EQ(lobby.count("left"), 0u);

@@ -77,23 +77,7 @@ void ENetClient::disconnect()
         // Lets the messages queued before it leave first.
         enet_peer_disconnect_later(_peer, 0);
         enet_host_flush(_host);
-        const std::uint64_t deadline = getTime() + DISCONNECT_WAIT_MS;
-        ENetEvent event;
-        for (;;)
-        {
-            const std::uint64_t now = getTime();
-            if (now >= deadline)
-                break;
-            const int result = enet_host_service(_host, &event, static_cast<enet_uint32>(deadline - now));
-            if (result < 0)
-                break;
-            if (result == 0)
-                continue;
-            if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                enet_packet_destroy(event.packet);
-            else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
-                break;
-        }
+        serviceWhileClosing(_host, DISCONNECT_WAIT_MS, [](ENetPeer*) { return true; });
     }
     enet_peer_reset(_peer);
     enet_host_destroy(_host);
@@ -105,6 +89,7 @@ void ENetClient::disconnect()
 
 void ENetClient::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
 {
+    _faults.poll();
     for (int handled = 0; handled < MAXIMUM_EVENTS_PER_RECEIVE; ++handled)
     {
         enum class What
@@ -188,13 +173,13 @@ void ENetClient::dispatch(const std::uint8_t* data, std::size_t size, ILobbyMess
     const std::optional<std::uint8_t> id = getMessageId(data, size);
     if (!id)
     {
-        Logger::instance().error("[Network] Dropped a packet of {} bytes without a message id", size);
+        _faults.error("[Network] Dropped a packet of {} bytes without a message id", size);
         return;
     }
     auto parse = [&](google::protobuf::MessageLite& message) {
         if (readMessage(data, size, message).ok)
             return true;
-        Logger::instance().error("[Network] Dropped malformed message {} ({} bytes)", static_cast<int>(*id), size);
+        _faults.error("[Network] Dropped malformed message {} ({} bytes)", static_cast<int>(*id), size);
         return false;
     };
 
@@ -325,7 +310,7 @@ void ENetClient::dispatch(const std::uint8_t* data, std::size_t size, ILobbyMess
         return;
     }
     default:
-        Logger::instance().error("[Network] Dropped unhandled message id {}", static_cast<int>(*id));
+        _faults.error("[Network] Dropped unhandled message id {}", static_cast<int>(*id));
         return;
     }
 }

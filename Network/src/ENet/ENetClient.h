@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Client.h"
+#include "ENet/FaultLog.h"
 
 struct _ENetHost;
 struct _ENetPeer;
@@ -56,6 +57,7 @@ private:
     bool _connecting = false;
     bool _connected = false;
     std::uint64_t _deadline = 0;
+    detail::FaultLog _faults;
 };
 
 } // namespace ENet

@@ -197,29 +197,14 @@ bool ENetServer::closeHost()
     enet_host_flush(_host);
     // Up to 300 ms for the disconnection notices (and what was queued before
     // them) to leave.
-    const std::uint64_t deadline = getTime() + 300;
     std::size_t open = _peers.size();
-    ENetEvent event;
-    while (open > 0)
-    {
-        const std::uint64_t now = getTime();
-        if (now >= deadline)
-            break;
-        const int result = enet_host_service(_host, &event, static_cast<enet_uint32>(deadline - now));
-        if (result < 0)
-            break;
-        if (result == 0)
-            continue;
-        if (event.type == ENET_EVENT_TYPE_RECEIVE)
-            enet_packet_destroy(event.packet);
-        else if (event.type == ENET_EVENT_TYPE_DISCONNECT && serialOf(event.peer) != 0)
-        {
-            setSerial(event.peer, 0);
-            --open;
-        }
-        else if (event.type == ENET_EVENT_TYPE_CONNECT)
-            enet_peer_reset(event.peer);
-    }
+    if (open > 0)
+        serviceWhileClosing(_host, 300, [&open](ENetPeer* peer) {
+            if (serialOf(peer) == 0)
+                return false;
+            setSerial(peer, 0);
+            return --open == 0;
+        });
     enet_host_destroy(_host);
     _host = nullptr;
     _peers.clear();
@@ -260,6 +245,7 @@ std::size_t ENetServer::pendingCount()
 
 void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
 {
+    _faults.poll();
     reportLostAdmissions(lobby);
     for (int handled = 0; handled < MAXIMUM_EVENTS_PER_RECEIVE; ++handled)
     {
@@ -291,8 +277,8 @@ void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
                         enet_packet_destroy(answer);
                     enet_peer_disconnect_later(event.peer, 0);
                     enet_host_flush(_host);
-                    Logger::instance().error("[Network] Connection refused: all {} connection slots are in use",
-                                             _connectionLimit);
+                    _faults.error("[Network] Connection refused: all {} connection slots are in use",
+                                  _connectionLimit);
                     continue;
                 }
                 serial = ++_nextSerial;
@@ -401,19 +387,19 @@ bool ENetServer::dispatchPacket(Client* client, const std::uint8_t* data, std::s
     const std::optional<std::uint8_t> id = getMessageId(data, size);
     if (!id)
     {
-        Logger::instance().error("[Network] Dropped a packet of {} bytes without a message id", size);
+        _faults.error("[Network] Dropped a packet of {} bytes without a message id", size);
         return false;
     }
     auto malformed = [&] {
-        Logger::instance().error("[Network] Dropped malformed message {} ({} bytes)", static_cast<int>(*id), size);
+        _faults.error("[Network] Dropped malformed message {} ({} bytes)", static_cast<int>(*id), size);
     };
     // Race messages name the sender by its registered id: a connection that
     // is not admitted has none.
     auto admitted = [&] {
         if (client->_admitted)
             return true;
-        Logger::instance().error("[Network] Dropped message {} from a connection that is not admitted",
-                                 static_cast<int>(*id));
+        _faults.error("[Network] Dropped message {} from a connection that is not admitted",
+                      static_cast<int>(*id));
         return false;
     };
 
@@ -423,7 +409,7 @@ bool ENetServer::dispatchPacket(Client* client, const std::uint8_t* data, std::s
     {
         if (client->_admitted)
         {
-            Logger::instance().error("[Network] Ignored authentication request of admitted player #{}", client->_id);
+            _faults.error("[Network] Ignored authentication request of admitted player #{}", client->_id);
             return false;
         }
         ProtoPacket::AuthenticationRequest request;
@@ -461,7 +447,7 @@ bool ENetServer::dispatchPacket(Client* client, const std::uint8_t* data, std::s
         return false;
     }
     default:
-        Logger::instance().error("[Network] Dropped unhandled message id {}", static_cast<int>(*id));
+        _faults.error("[Network] Dropped unhandled message id {}", static_cast<int>(*id));
         return false;
     }
 }

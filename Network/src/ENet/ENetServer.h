@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ENet/FaultLog.h"
 #include "Server.h"
 
 struct _ENetHost;
@@ -145,6 +146,8 @@ private:
     // handler released it during the call (registry lock).
     Client* _temporary = nullptr;
     bool _temporaryReleased = false;
+
+    detail::FaultLog _faults;
 };
 
 // A stopped server with an empty registry; the caller owns it.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <enet/enet.h>
@@ -12,6 +13,7 @@
 #include <glm/vec3.hpp>
 
 #include "Packets.pb.h"
+#include "Protocol.h"
 
 namespace Network {
 namespace ENet {
@@ -35,6 +37,32 @@ constexpr int MAXIMUM_EVENTS_PER_RECEIVE = 4096;
 
 // An open connection is dropped after 10 s without an acknowledgement.
 constexpr enet_uint32 SESSION_TIMEOUT_MS = 10000;
+
+// Services `host` for up to `waitMs` while connections close, dropping what
+// still arrives, until `closed(peer)` says the last awaited peer has gone.
+template<typename Closed>
+void serviceWhileClosing(ENetHost* host, std::uint64_t waitMs, Closed closed)
+{
+    const std::uint64_t deadline = getTime() + waitMs;
+    ENetEvent event;
+    for (;;)
+    {
+        const std::uint64_t now = getTime();
+        if (now >= deadline)
+            return;
+        const int result = enet_host_service(host, &event, static_cast<enet_uint32>(deadline - now));
+        if (result < 0)
+            return;
+        if (result == 0)
+            continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        else if (event.type == ENET_EVENT_TYPE_CONNECT)
+            enet_peer_reset(event.peer); // too late to be served
+        else if (event.type == ENET_EVENT_TYPE_DISCONNECT && closed(event.peer))
+            return;
+    }
+}
 
 inline void initialize()
 {
