@@ -86,6 +86,11 @@ CALLS = {
 SERVER_FIELDS = ("id", "name", "description", "address", "port", "players_current", "players_max", "secure")
 
 
+def is_int(value, low, high):
+    """A JSON integer (not a boolean) within [low, high]."""
+    return isinstance(value, int) and not isinstance(value, bool) and low <= value <= high
+
+
 def is_compact(text):
     """True when the JSON text has no whitespace outside its strings."""
     in_string = escaped = False
@@ -404,8 +409,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return 200, reply(True, token=token)
 
     def servers_register(self, document):
-        def is_int(v, low, high):
-            return isinstance(v, int) and not isinstance(v, bool) and low <= v <= high
         name, description = document.get("name"), document.get("description")
         address = document.get("address", self.client_address[0])
         if not isinstance(name, str) or not isinstance(description, str) or not isinstance(address, str) \
@@ -432,7 +435,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if server_id is None:
             return 401, reply(False, message="Server not registered")
         players = document.get("players_current")
-        if not isinstance(players, int) or isinstance(players, bool) or not 0 <= players <= UINT32_MAX:
+        if not is_int(players, 0, UINT32_MAX):
             return 400, reply(False, message="Invalid players_current")
         with self.server.store.lock:
             record = self.server.store.servers[server_id]

@@ -11,7 +11,7 @@ namespace Curl
 namespace
 {
 
-const char* const MalformattedRetry = "Malformatted response, please retry later";
+const char* const MalformattedRetry = CurlZELKHelper::malformattedRetry;
 
 // A compact JSON object of string members, in the order given.
 std::string jsonObject(std::initializer_list<std::pair<const char*, const std::string*>> members)
@@ -133,21 +133,13 @@ bool CurlZELKClient::hasConnectionProblem() const
 
 void CurlZELKClient::onLoginReply(CurlHTTPRequest& request)
 {
-    auto document = m_helper.checkResponse(request);
-    bool ok = document != nullptr;
-    if (ok) {
-        std::string token;
-        bool found = CurlZELKHelper::readString(*document, "token", token);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_token = found ? token : std::string();
-        }
-        if (!found) {
-            m_helper.setLastError(MalformattedRetry);
-            ok = false;
-        }
+    std::string token;
+    CurlZELKHelper::TokenReply reply = m_helper.readTokenReply(request, token);
+    if (reply != CurlZELKHelper::TokenReply::CheckFailed) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_token = token;  // empty when the reply lacks it
     }
-    document.reset();
+    bool ok = reply == CurlZELKHelper::TokenReply::Ok;
     notify([this, ok](IZELKClientObserver* observer) { observer->onLogin(this, ok); });
 }
 
@@ -242,15 +234,8 @@ void CurlZELKClient::onServerListReply(CurlHTTPRequest& request)
 
 void CurlZELKClient::onTokenReply(CurlHTTPRequest& request)
 {
-    auto document = m_helper.checkResponse(request);
-    bool ok = document != nullptr;
     std::string joinToken;
-    if (ok && !CurlZELKHelper::readString(*document, "token", joinToken)) {
-        m_helper.setLastError(MalformattedRetry);
-        ok = false;
-        joinToken.clear();
-    }
-    document.reset();
+    bool ok = m_helper.readTokenReply(request, joinToken) == CurlZELKHelper::TokenReply::Ok;
     notify([this, ok, &joinToken](IZELKClientObserver* observer) { observer->onToken(this, ok, joinToken); });
 }
 

@@ -20,6 +20,7 @@ const char* const CurlZELKHelper::apiVersion = "v1";
 const char* const CurlZELKHelper::contentType = "application/json";
 const char* const CurlZELKHelper::authHeader = "X-Korvane-Auth";
 const char* const CurlZELKHelper::serverAuthHeader = "X-Korvane-ServerAuth";
+const char* const CurlZELKHelper::malformattedRetry = "Malformatted response, please retry later";
 
 namespace
 {
@@ -186,6 +187,19 @@ bool CurlZELKHelper::readString(const rapidjson::Value& object, const char* name
         return false;
     out.assign(it->value.GetString(), it->value.GetStringLength());
     return true;
+}
+
+CurlZELKHelper::TokenReply CurlZELKHelper::readTokenReply(CurlHTTPRequest& request, std::string& token)
+{
+    token.clear();
+    std::unique_ptr<rapidjson::Document> document = checkResponse(request);
+    if (!document)
+        return TokenReply::CheckFailed;
+    if (!readString(*document, "token", token)) {
+        setLastError(malformattedRetry);
+        return TokenReply::Malformed;
+    }
+    return TokenReply::Ok;
 }
 
 void CurlZELKHelper::setLastError(const std::string& text)

@@ -68,6 +68,15 @@ public:
     // missing or not a string.
     static bool readString(const rapidjson::Value& object, const char* name, std::string& out);
 
+    // The error text of a reply whose data members are missing or wrong.
+    static const char* const malformattedRetry;  // "Malformatted response, please retry later"
+
+    // The reply of a call that hands out a token ("token" member): the reply
+    // check, then the token. A reply that passes the check without a string
+    // token stores malformattedRetry and leaves `token` empty.
+    enum class TokenReply { CheckFailed, Malformed, Ok };
+    TokenReply readTokenReply(CurlHTTPRequest& request, std::string& token);
+
     // The parsed reply, or null with the error text stored.
     std::unique_ptr<rapidjson::Document> checkResponse(CurlHTTPRequest& request);
 

@@ -126,21 +126,13 @@ bool CurlZELKServer::hasConnectionProblem() const
 
 void CurlZELKServer::onRegisterReply(CurlHTTPRequest& request)
 {
-    auto document = m_helper.checkResponse(request);
-    bool ok = document != nullptr;
-    if (ok) {
-        std::string token;
-        bool found = CurlZELKHelper::readString(*document, "token", token);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_serverToken = found ? token : std::string();
-        }
-        if (!found) {
-            m_helper.setLastError("Malformatted response, please retry later");
-            ok = false;
-        }
+    std::string token;
+    CurlZELKHelper::TokenReply reply = m_helper.readTokenReply(request, token);
+    if (reply != CurlZELKHelper::TokenReply::CheckFailed) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_serverToken = token;  // empty when the reply lacks it
     }
-    document.reset();
+    bool ok = reply == CurlZELKHelper::TokenReply::Ok;
     notify([this, ok](IZELKServerObserver* observer) { observer->onRegister(this, ok); });
 }
 
