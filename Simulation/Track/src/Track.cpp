@@ -19,7 +19,14 @@ Track::~Track()
 void Track::addChunk(TrackChunk* chunk)
 {
     chunkList.push_front(chunk);
-    centresStale = true;
+    if (centreChunks.size() + 1 == chunkList.size())
+    {
+        const glm::vec3& c = chunk->getGenerationInfo().bounds.centre;
+        centreX.insert(centreX.begin(), c.x);
+        centreY.insert(centreY.begin(), c.y);
+        centreZ.insert(centreZ.begin(), c.z);
+        centreChunks.insert(centreChunks.begin(), chunk);
+    }
 }
 
 TrackChunk* Track::removeOldest()
@@ -28,7 +35,13 @@ TrackChunk* Track::removeOldest()
         return nullptr;
     TrackChunk* chunk = chunkList.back();
     chunkList.pop_back();
-    centresStale = true;
+    if (!centreChunks.empty() && centreChunks.back() == chunk)
+    {
+        centreX.pop_back();
+        centreY.pop_back();
+        centreZ.pop_back();
+        centreChunks.pop_back();
+    }
     return chunk;
 }
 
@@ -62,55 +75,82 @@ TrackChunk* Track::findChunk(const glm::vec3& point)
 {
     if (!centresCurrent())
         rebuildCentres();
+    const size_t count = centreChunks.size();
+    if (count == 0)
+        return nullptr;
 
-    // The nearest centre by length(centre - point), first one on ties. The
-    // square root is monotonic, so a strictly smaller length needs a strictly
-    // smaller squared length: only those candidates take the root, and the
-    // choice stays exactly that of comparing the lengths.
-    TrackChunk* best = nullptr;
+    // The nearest centre by length(centre - point), the first one on ties.
+    // The squared lengths are computed as length does, a block at a time
+    // (element-wise, so they vectorise without changing a bit). The square
+    // root is monotonic: a strictly smaller length needs a strictly smaller
+    // squared length, so only those candidates take the root, and the choice
+    // stays exactly that of comparing the lengths.
+    constexpr size_t BLOCK = 64;
+    float squared[BLOCK];
+    size_t best = 0;
     float bestSquared = 0.0f;
     float bestDistance = 0.0f;
-    for (const ChunkCentre& entry : centres)
+    for (size_t begin = 0; begin < count; begin += BLOCK)
     {
-        const glm::vec3 d = entry.centre - point;
-        const float squared = glm::dot(d, d);
-        if (!best)
+        const size_t size = count - begin < BLOCK ? count - begin : BLOCK;
+        const float* x = centreX.data() + begin;
+        const float* y = centreY.data() + begin;
+        const float* z = centreZ.data() + begin;
+        for (size_t i = 0; i < size; ++i)
         {
-            best = entry.chunk;
-            bestSquared = squared;
-            bestDistance = std::sqrt(squared);
+            const float dx = x[i] - point.x;
+            const float dy = y[i] - point.y;
+            const float dz = z[i] - point.z;
+            squared[i] = dx * dx + dy * dy + dz * dz;
         }
-        else if (squared < bestSquared)
+        size_t i = 0;
+        if (begin == 0)
         {
-            const float distance = std::sqrt(squared);
-            if (distance < bestDistance)
+            bestSquared = squared[0];
+            bestDistance = std::sqrt(bestSquared);
+            i = 1;
+        }
+        for (; i < size; ++i)
+        {
+            if (squared[i] < bestSquared)
             {
-                best = entry.chunk;
-                bestSquared = squared;
-                bestDistance = distance;
+                const float distance = std::sqrt(squared[i]);
+                if (distance < bestDistance)
+                {
+                    best = begin + i;
+                    bestSquared = squared[i];
+                    bestDistance = distance;
+                }
             }
         }
     }
-    return best;
+    return centreChunks[best];
 }
 
 bool Track::centresCurrent() const
 {
-    // The list is also reachable through chunks(): a change at either end or
-    // of its length shows here.
-    if (centresStale || centres.size() != chunkList.size())
+    // A change of the list through chunks() shows at either end or in its
+    // length.
+    if (centreChunks.size() != chunkList.size())
         return false;
-    return centres.empty()
-           || (centres.front().chunk == chunkList.front() && centres.back().chunk == chunkList.back());
+    return centreChunks.empty()
+           || (centreChunks.front() == chunkList.front() && centreChunks.back() == chunkList.back());
 }
 
 void Track::rebuildCentres()
 {
-    centres.clear();
-    centres.reserve(chunkList.size());
+    centreX.clear();
+    centreY.clear();
+    centreZ.clear();
+    centreChunks.clear();
     for (TrackChunk* chunk : chunkList)
-        centres.push_back(ChunkCentre{chunk->getGenerationInfo().bounds.centre, chunk});
-    centresStale = false;
+    {
+        const glm::vec3& c = chunk->getGenerationInfo().bounds.centre;
+        centreX.push_back(c.x);
+        centreY.push_back(c.y);
+        centreZ.push_back(c.z);
+        centreChunks.push_back(chunk);
+    }
 }
 
 void Track::computeStartPositions(unsigned count)

@@ -56,20 +56,16 @@ public:
     void dump(std::ostream& out);
 
 private:
-    // The chunks' bounds centres side by side, in list order: findChunk runs
-    // for every ship several times a tick and would otherwise visit every
-    // chunk's record. Rebuilt when the list changed (chunks never move their
-    // bounds once built).
-    struct ChunkCentre
-    {
-        glm::vec3 centre;
-        TrackChunk* chunk;
-    };
+    // The chunks' bounds centres side by side, in list order, one array per
+    // axis: findChunk runs for every ship several times a tick and would
+    // otherwise visit every chunk's record. Kept up by addChunk and
+    // removeOldest, rebuilt when the list was changed through chunks()
+    // (chunks never move their bounds once built).
     bool centresCurrent() const;
     void rebuildCentres();
 
     std::list<TrackChunk*> chunkList;
     std::vector<StartPosition> startPositions;
-    std::vector<ChunkCentre> centres;
-    bool centresStale = true;
+    std::vector<float> centreX, centreY, centreZ;
+    std::vector<TrackChunk*> centreChunks;
 };
