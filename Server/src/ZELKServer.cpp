@@ -1,6 +1,7 @@
 #include "ZELKServer.h"
 
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -40,6 +41,10 @@ Network::Curl::ZELKEndpoint ZELKServer::endpointFrom(const ServerConfig& config)
     else
         endpoint.host = host;
     endpoint.caFile = file.get("ZELK", "CAFile", endpoint.caFile);
+    // Kept even when unreadable: HTTPS then fails rather than trusting another store.
+    if (!endpoint.caFile.empty() && !std::ifstream(endpoint.caFile))
+        Logger::instance().error("[ZELK] CAFile \"{}\" cannot be read: HTTPS requests will fail",
+                                 escapeForLog(endpoint.caFile));
     const std::string port = file.get("ZELK", "Port", "");
     if (!port.empty()) {
         int value = 0;

@@ -338,12 +338,12 @@ TEST_F(Registration, EndpointFromTheConfigurationFile)
     EXPECT_EQ(defaults.effectivePort(), 443);
     EXPECT_TRUE(defaults.caFile.empty());
 
-    FakeHandler custom("[ZELK]\nScheme=http\nHost=zelk.test\nPort=8080\nCAFile=/tmp/ca.pem\n");
+    FakeHandler custom("[ZELK]\nScheme=http\nHost=zelk.test\nPort=8080\nCAFile=/nonexistent/korvane-ca.pem\n");
     Network::Curl::ZELKEndpoint endpoint = ZELKServer::endpointFrom(custom.config);
     EXPECT_EQ(endpoint.scheme, "http");
     EXPECT_EQ(endpoint.host, "zelk.test");
     EXPECT_EQ(endpoint.effectivePort(), 8080);
-    EXPECT_EQ(endpoint.caFile, "/tmp/ca.pem");
+    EXPECT_EQ(endpoint.caFile, "/nonexistent/korvane-ca.pem");
 
     FakeHandler bad("[ZELK]\nScheme=gopher\nPort=99999\nHost=\n");
     endpoint = ZELKServer::endpointFrom(bad.config);
@@ -354,6 +354,7 @@ TEST_F(Registration, EndpointFromTheConfigurationFile)
     EXPECT_NE(log.find("[ZELK] Port \"99999\" is not a port number"), std::string::npos);
     EXPECT_NE(log.find("[ZELK] Scheme \"gopher\" is neither https nor http"), std::string::npos);
     EXPECT_NE(log.find("[ZELK] Host is empty: using localhost"), std::string::npos);
+    EXPECT_NE(log.find("[ZELK] CAFile \"/nonexistent/korvane-ca.pem\" cannot be read"), std::string::npos);
 }
 
 namespace
