@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ENet/FaultLog.h"
 #include "NetworkRecords.h"
 #include "Packets.pb.h"
 #include "Protocol.h"
+#include "TestLog.h"
 
 using namespace Network;
 using Bytes = std::vector<std::uint8_t>;
@@ -323,4 +325,40 @@ TEST(NetworkRecords, KeepTheirValuesUnchanged)
 TEST(ProtocolVersion, IsTheDateString)
 {
     EXPECT_EQ(std::string(PROTOCOL_VERSION), "20150806");
+}
+
+namespace {
+std::uint64_t fakeNow = 0;
+std::uint64_t fakeClock()
+{
+    return fakeNow;
+}
+} // namespace
+
+TEST(FaultLog, WritesABoundedNumberOfLinesPerWindowAndCountsTheRest)
+{
+    using ENet::detail::FaultLog;
+    auto written = [] {
+        std::size_t count = 0;
+        for (const std::string& line : TestLog::lines())
+            if (line.rfind("fault ", 0) == 0)
+                ++count;
+        return count;
+    };
+    TestLog::clear();
+    fakeNow = 1000;
+    FaultLog log(fakeClock);
+    for (unsigned i = 0; i < FaultLog::LINES_PER_WINDOW + 30; ++i)
+        log.error("fault {}", i);
+    EXPECT_EQ(written(), FaultLog::LINES_PER_WINDOW);
+    log.poll();
+    EXPECT_FALSE(TestLog::contains("not logged"));
+
+    // Once the window is over the count is written, even with no new fault.
+    fakeNow += FaultLog::WINDOW_MS;
+    log.poll();
+    EXPECT_TRUE(TestLog::contains("[Network] 30 more dropped packets or refused connections not logged"));
+    log.error("fault again");
+    EXPECT_TRUE(TestLog::contains("fault again"));
+    EXPECT_EQ(written(), FaultLog::LINES_PER_WINDOW + 1);
 }

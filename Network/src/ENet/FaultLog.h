@@ -23,6 +23,9 @@ public:
     static constexpr unsigned LINES_PER_WINDOW = 20;
     static constexpr std::uint64_t WINDOW_MS = 60000;
 
+    // `clock` gives milliseconds; tests pass one of their own.
+    explicit FaultLog(std::uint64_t (*clock)() = getTime) : _clock(clock) {}
+
     template<typename... Args>
     void error(fmt::format_string<Args...> format, Args&&... args)
     {
@@ -38,11 +41,11 @@ private:
     bool take(bool line = true)
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        const std::uint64_t now = getTime();
+        const std::uint64_t now = _clock();
         if (_started && now - _windowStart >= WINDOW_MS)
         {
             if (_suppressed > 0)
-                Logger::instance().error("[Network] {} more faulty packets dropped without a line of their own",
+                Logger::instance().error("[Network] {} more dropped packets or refused connections not logged",
                                          _suppressed);
             _started = false;
         }
@@ -64,6 +67,7 @@ private:
         return false;
     }
 
+    std::uint64_t (*_clock)();
     std::mutex _mutex;
     bool _started = false;
     std::uint64_t _windowStart = 0;
