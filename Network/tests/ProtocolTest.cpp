@@ -357,7 +357,7 @@ TEST(FaultLog, WritesABoundedNumberOfLinesPerWindowAndCountsTheRest)
     // Once the window is over the count is written, even with no new fault.
     fakeNow += FaultLog::WINDOW_MS;
     log.poll();
-    EXPECT_TRUE(TestLog::contains("[Network] 30 more dropped packets or refused connections not logged"));
+    EXPECT_TRUE(TestLog::contains("[Network] 30 more dropped packets, refused connections or receive errors not logged"));
     log.error("fault again");
     EXPECT_TRUE(TestLog::contains("fault again"));
     EXPECT_EQ(written(), FaultLog::LINES_PER_WINDOW + 1);

@@ -108,7 +108,7 @@ void ENetClient::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
             const int result = enet_host_service(_host, &event, 0);
             if (result < 0)
             {
-                Logger::instance().error("[Network] Receiving failed on the client socket");
+                _faults.error("[Network] Receiving failed on the client socket");
                 return;
             }
             if (result == 0)

@@ -258,7 +258,7 @@ void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
             const int result = enet_host_service(_host, &event, 0);
             if (result < 0)
             {
-                Logger::instance().error("[Network] Receiving failed on the server socket");
+                _faults.error("[Network] Receiving failed on the server socket");
                 return;
             }
             if (result == 0)

@@ -13,10 +13,11 @@ namespace Network {
 namespace ENet {
 namespace detail {
 
-// Error lines about what a remote end sent or did wrong. A peer that floods
-// must not flood the log: at most LINES_PER_WINDOW such lines are written per
-// window, the others are only counted, and the count is written once the
-// window is over.
+// Error lines about what remote ends send or do (bad packets, connections
+// beyond every slot, the socket errors a vanished peer causes). A peer that
+// floods must not flood the log: at most LINES_PER_WINDOW such lines are
+// written per window, the others are only counted, and the count is written
+// once the window is over.
 class FaultLog
 {
 public:
@@ -45,8 +46,9 @@ private:
         if (_started && now - _windowStart >= WINDOW_MS)
         {
             if (_suppressed > 0)
-                Logger::instance().error("[Network] {} more dropped packets or refused connections not logged",
-                                         _suppressed);
+                Logger::instance().error(
+                    "[Network] {} more dropped packets, refused connections or receive errors not logged",
+                    _suppressed);
             _started = false;
         }
         if (!line)
