@@ -137,7 +137,8 @@ void GameLogic::placePlayers()
             // Beyond the grid: further rows behind the same eight slots, in
             // other lanes and, past five rows, one level higher each time.
             const unsigned slot = (counter - 1) % GRID_SIZE;
-            const unsigned row = (counter - 1) / GRID_SIZE - 1;
+            // A track with a short grid sends its own places here too.
+            const unsigned row = counter > GRID_SIZE ? (counter - 1) / GRID_SIZE - 1 : 0;
             const float side = (slot + 1) % 2 == 0 ? 1.0f : -1.0f;
             const TrackProjection frame = first->transformAt(static_cast<float>(slot) / static_cast<float>(GRID_SIZE));
             const float lateral = frame.width * EXTRA_ROW_LANES[row % EXTRA_ROW_LANE_COUNT] * side;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -66,6 +67,19 @@ bool normalizeOr(glm::vec3& v, const glm::vec3& fallback)
     }
     v = fallback;
     return false;
+}
+
+// The first object of a manager's pass lying closer than `distance` to the
+// point; the caller acts on it after the pass, which holds the manager's lock.
+template<typename Item, typename Pass>
+Item* firstWithin(Pass pass, const glm::vec3& point, float distance)
+{
+    Item* found = nullptr;
+    pass([&](Item& item) {
+        if (found == nullptr && glm::length(point - item.getMovement().position) < distance)
+            found = &item;
+    });
+    return found;
 }
 }
 
@@ -323,12 +337,9 @@ void RacePhysics::resolveShipContact(IPlayer& S, IPlayer& O)
 
 void RacePhysics::checkMineContact(IPlayer& S)
 {
-    const Mine* found = nullptr;
-    const glm::vec3 position = S.getMovement().position;
-    _mines->forEachMine([&](Mine& mine) {
-        if (found == nullptr && glm::length(position - mine.getMovement().position) < IPlayer::SHIP_RADIUS + Mine::RADIUS)
-            found = &mine;
-    });
+    const Mine* found = firstWithin<Mine>(
+        [this](std::function<void(Mine&)> visit) { _mines->forEachMine(std::move(visit)); }, S.getMovement().position,
+        IPlayer::SHIP_RADIUS + Mine::RADIUS);
     if (found == nullptr)
         return;
     _players->mineCollision(S, *found);
@@ -337,12 +348,9 @@ void RacePhysics::checkMineContact(IPlayer& S)
 
 void RacePhysics::checkBonusContact(IPlayer& S)
 {
-    IBonus* found = nullptr;
-    const glm::vec3 position = S.getMovement().position;
-    _bonuses->forEachBonus([&](IBonus& bonus) {
-        if (found == nullptr && glm::length(position - bonus.getMovement().position) < IPlayer::SHIP_RADIUS + IBonus::RADIUS)
-            found = &bonus;
-    });
+    IBonus* found = firstWithin<IBonus>(
+        [this](std::function<void(IBonus&)> visit) { _bonuses->forEachBonus(std::move(visit)); },
+        S.getMovement().position, IPlayer::SHIP_RADIUS + IBonus::RADIUS);
     if (found == nullptr)
         return;
     if (_bonuses->removeBonus(found->getId(), false))

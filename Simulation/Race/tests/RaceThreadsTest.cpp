@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -44,6 +45,12 @@ TEST(RaceThreads, PlayersComeAndGoWhileTheMirrorRaces)
             std::this_thread::yield();
         }
     });
+
+    // On a loaded machine the network thread may not have run at all yet:
+    // the race starts once it has, so the two always overlap.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (changes.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
 
     Autopilot pilot(logic);
     for (int i = 0; i < 60 * 25 && logic.getState() == IGameLogic::Racing; ++i)
