@@ -2,6 +2,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,17 @@ struct PhysicsTest : testing::Test
         IPlayer* p = players.addPlayer(name);
         p->setMovement(at);
         return *p;
+    }
+
+    // "First" moving at 50 along the track into "Second", resting 2 ahead.
+    std::pair<IPlayer*, IPlayer*> addClosingPair()
+    {
+        Movement a = restingOn(*track, 2, 0.5f);
+        a.velocity = glm::vec3(50, 0, 0);
+        Movement b = a;
+        b.velocity = glm::vec3(0.0f);
+        b.position.x += 2.0f;
+        return {&addShip("First", a), &addShip("Second", b)};
     }
 
     GameLogic logic{true, false};
@@ -247,13 +259,9 @@ TEST_F(PhysicsTest, ShipContactsBumpAndHandOverTheNormalSpeedInAuthoritativeRace
     for (bool authoritative : {true, false})
     {
         listener.events.clear();
-        Movement a = restingOn(*track, 2, 0.5f);
-        a.velocity = glm::vec3(50, 0, 0);
-        Movement b = a;
-        b.velocity = glm::vec3(0.0f);
-        b.position.x += 2.0f;
-        IPlayer& first = addShip("First", a);
-        IPlayer& second = addShip("Second", b);
+        const auto pair = addClosingPair();
+        IPlayer& first = *pair.first;
+        IPlayer& second = *pair.second;
         physics.update(1.0f / 60.0f, authoritative);
         if (authoritative)
         {
@@ -277,13 +285,9 @@ TEST_F(PhysicsTest, ShipContactsBumpAndHandOverTheNormalSpeedInAuthoritativeRace
 
 TEST_F(PhysicsTest, ShieldedShipStopsTheOneThatHitsIt)
 {
-    Movement a = restingOn(*track, 2, 0.5f);
-    a.velocity = glm::vec3(50, 0, 0);
-    Movement b = a;
-    b.velocity = glm::vec3(0.0f);
-    b.position.x += 2.0f;
-    IPlayer& first = addShip("First", a);
-    IPlayer& second = addShip("Second", b);
+    const auto pair = addClosingPair();
+    IPlayer& first = *pair.first;
+    IPlayer& second = *pair.second;
     second.addEffect(new Effect(EffectType::Shield, 10.0f));
     physics.update(1.0f / 60.0f, true);
     EXPECT_NEAR(first.getMovement().velocity.x, 0.0f, 1.0f);
