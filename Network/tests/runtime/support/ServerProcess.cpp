@@ -1,14 +1,12 @@
 #include "ServerProcess.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,25 +23,6 @@ std::string ServerProcess::serverPath()
 {
     std::string path = executableDirPath("server");
     return fs::exists(path) ? path : std::string();
-}
-
-uint16_t ServerProcess::freeUdpPort()
-{
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = 0;
-    uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-        socklen_t length = sizeof(address);
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
 }
 
 ServerProcess::ServerProcess(const Options& options)
@@ -70,10 +49,6 @@ ServerProcess::ServerProcess(const Options& options)
              << "RequireAuthentification=false\n\n";
     }
 
-    _port = freeUdpPort();
-    if (_port == 0)
-        return;
-
     // The environment of this process with our own per-user folder.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -86,7 +61,9 @@ ServerProcess::ServerProcess(const Options& options)
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::string portText = std::to_string(_port);
+    // Port 0: the server binds a port the system picks and logs it, so no
+    // other test can take it between a pick and the bind.
+    std::string portText = "0";
     std::vector<char*> argv = {const_cast<char*>(path.c_str()), portText.data(), nullptr};
 
     const std::string out = (fs::path(_home) / "stdout.txt").string();
@@ -147,12 +124,24 @@ std::string ServerProcess::log() const
     return text.str();
 }
 
-bool ServerProcess::waitUntilListening(std::chrono::milliseconds timeout) const
+bool ServerProcess::waitUntilListening(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (log().find("Server running on port") != std::string::npos)
-            return true;
+        const std::string text = log();
+        const std::string running = "Server running on port ";
+        const size_t at = text.find(running);
+        if (at != std::string::npos) {
+            char* end = nullptr;
+            const unsigned long port = std::strtoul(text.c_str() + at + running.size(), &end, 10);
+            // Only a whole line counts: the number may still be being written.
+            if (std::string(end).rfind("...", 0) == 0) {
+                if (port == 0 || port > 65535)
+                    return false;
+                _port = static_cast<uint16_t>(port);
+                return true;
+            }
+        }
         if (!alive())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

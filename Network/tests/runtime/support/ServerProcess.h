@@ -7,7 +7,8 @@
 #include <string>
 
 // The real dedicated server (bin/server beside the test binary) in a process
-// of its own, with its own per-user folder and server.conf, on a free port.
+// of its own, with its own per-user folder and server.conf, on a port the
+// system picks.
 class ServerProcess
 {
 public:
@@ -22,9 +23,6 @@ public:
 
     // Path of bin/server beside the running test, empty when it is missing.
     static std::string serverPath();
-    // A UDP port that was free a moment ago (bound to port 0, read, closed).
-    static uint16_t freeUdpPort();
-
     explicit ServerProcess(const Options& options);
     ~ServerProcess();
 
@@ -32,9 +30,11 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     bool started() const { return _pid > 0; }
+    // Known once waitUntilListening has returned true.
     uint16_t port() const { return _port; }
-    // Waits for the server's "running" line in its log.
-    bool waitUntilListening(std::chrono::milliseconds timeout) const;
+    // Waits for the server's "running" line in its log and reads the port
+    // from it.
+    bool waitUntilListening(std::chrono::milliseconds timeout);
     // The server's log file as it stands.
     std::string log() const;
     // Whether the process is still alive.
