@@ -130,7 +130,9 @@ TEST(NetworkHandlerLife, DestroyedWithoutConnectReturnsAtOnce)
         EXPECT_EQ(handler.getGameLogic()->getState(), IGameLogic::Created);
         EXPECT_FALSE(handler.getGameLogic()->isAuthoritative());
     }
-    EXPECT_LT(millisecondsSince(start), 200);
+    // No thread to wait for: only a hang would take long, a busy machine
+    // must not fail this.
+    EXPECT_LT(millisecondsSince(start), 1000);
 }
 
 // A stop that comes before the thread has run at all must not be lost, and

@@ -30,6 +30,16 @@ std::map<int, glm::vec3> playerPositions(IGameLogic& logic)
     return positions;
 }
 
+int racersLeft(IGameLogic& logic)
+{
+    int count = 0;
+    logic.getPlayerManager()->forEachPlayer([&count](IPlayer& p) {
+        if (p.isAlive() && !p.hasFinished())
+            ++count;
+    });
+    return count;
+}
+
 ControlFactors followTrack(IGameLogic& logic, const IPlayer& self)
 {
     Track* track = logic.getTrack();
@@ -71,7 +81,10 @@ void TestGame::update(float dt)
 {
     _logic->update(dt);
 
-    const bool racing = _logic->getState() == IGameLogic::Racing;
+    // The server ends a race as soon as one racer is left and soon sends the
+    // next race's positions (ships not yet placed), which may come in before
+    // the next race's start does: they belong to no race this mirror runs.
+    const bool racing = _logic->getState() == IGameLogic::Racing && racersLeft(*_logic) >= 2;
     _sawRacing = _sawRacing || racing;
     const std::map<int, glm::vec3> before = playerPositions(*_logic);
     _handler->applyGameEvents();

@@ -22,6 +22,8 @@ class NetworkHandler;
 
 // Ids of the logic's players, in the player manager's order.
 std::vector<int> playerIds(IGameLogic& logic);
+// Players still racing: alive and not finished.
+int racersLeft(IGameLogic& logic);
 // Position of every player, by id.
 std::map<int, glm::vec3> playerPositions(IGameLogic& logic);
 
@@ -52,7 +54,8 @@ public:
     bool readySent() const { return _readySent; }
 
     // Distance between where the mirror had moved a ship by itself and where
-    // the server's next position put it, for every correction while racing.
+    // the server's next position put it, for every correction while racing
+    // against at least one other ship.
     double maxCorrection() const { return _maxCorrection; }
     double meanCorrection() const { return _corrections ? _correctionSum / _corrections : 0.0; }
     uint64_t corrections() const { return _corrections; }
