@@ -35,8 +35,6 @@ bool isFinite(const Movement& m)
     return isFinite(m.position) && isFinite(m.orientation) && isFinite(m.velocity);
 }
 
-const uint32_t BonusTypeCount = 4;
-
 } // namespace
 
 EventWarmUpTime::EventWarmUpTime(uint32_t seconds)
@@ -99,7 +97,7 @@ void EventBonusCreated::apply(IGameLogic* logic)
 {
     if (!logic)
         return;
-    if (_effect >= BonusTypeCount) {
+    if (_effect >= static_cast<uint32_t>(BonusType::COUNT)) {
         Logger::instance().error("[Network] Bonus #{} of unknown type {} ignored", _id, _effect);
         return;
     }
