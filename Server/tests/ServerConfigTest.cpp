@@ -1,5 +1,6 @@
 #include "ConfigFile.h"
 #include "LogText.h"
+#include "DefaultServerConf.h"
 #include "ServerConfig.h"
 #include "Utils.h"
 
@@ -55,19 +56,7 @@ TEST_F(ServerConfigTest, WriteDefaultsProducesTheExactFile)
     ServerConfig config(path);
     EXPECT_FALSE(config.load());
     config.writeDefaults();
-    EXPECT_EQ(readFile(path), "[Game]\n"
-                              "MaxPlayerCount=10\n"
-                              "MinPlayerCount=2\n"
-                              "SecondsBeforeGameStart=5\n"
-                              "\n"
-                              "[Server]\n"
-                              "Address=\n"
-                              "MOTD=Welcome to the debugging server\n"
-                              "Name=Test Server\n"
-                              "Port=7896\n"
-                              "RegisterOnZelk=false\n"
-                              "RequireAuthentification=false\n"
-                              "\n");
+    EXPECT_EQ(readFile(path), DefaultServerConf);
 
     ServerConfig reread(path);
     ASSERT_TRUE(reread.load());

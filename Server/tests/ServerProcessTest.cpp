@@ -1,5 +1,6 @@
 // The real server program on loopback, each test with its own per-user folder.
 #include "Bot.h"
+#include "DefaultServerConf.h"
 #include "ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -87,19 +88,6 @@ protected:
     std::vector<std::unique_ptr<Bot>> bots;
 };
 
-const char* const DefaultConfig = "[Game]\n"
-                                  "MaxPlayerCount=10\n"
-                                  "MinPlayerCount=2\n"
-                                  "SecondsBeforeGameStart=5\n"
-                                  "\n"
-                                  "[Server]\n"
-                                  "Address=\n"
-                                  "MOTD=Welcome to the debugging server\n"
-                                  "Name=Test Server\n"
-                                  "Port=7896\n"
-                                  "RegisterOnZelk=false\n"
-                                  "RequireAuthentification=false\n"
-                                  "\n";
 } // namespace
 
 // --- Start-up and shut-down ------------------------------------------------
@@ -110,7 +98,7 @@ TEST(ServerProcessStart, WritesTheDefaultConfigAndStopsCleanlyOnSignals)
     {
         ServerProcess server;
         ASSERT_TRUE(server.startOnFreePort()) << server.output();
-        EXPECT_EQ(readFile(server.configPath()), DefaultConfig);
+        EXPECT_EQ(readFile(server.configPath()), DefaultServerConf);
         EXPECT_EQ(server.stop(10s, signal), 0) << server.output();
 
         // Destructors ran and the log reached the file.
