@@ -143,12 +143,17 @@ TEST_F(Loopback, PlayerJoinedGoesToAllButTheJoiner)
     c.lobby.clear();
     server.broadcastPlayerJoined(2, "b");
     server.sendTimeBeforeGameEnd(1); // same channel, after it: a marker
-    for (Remote* r : {&a, &b, &c, &stranger})
+    for (Remote* r : {&a, &b, &c})
         ASSERT_TRUE(pumpUntil([&] { return r->lobby.has("end countdown 1"); }));
     EXPECT_TRUE(a.lobby.has("joined 2 b"));
     EXPECT_FALSE(b.lobby.has("joined 2 b"));
     EXPECT_TRUE(c.lobby.has("joined 2 b"));
-    EXPECT_TRUE(stranger.lobby.has("joined 2 b"));
+
+    // A connection that is not admitted hears nothing of the lobby: it would
+    // add players to its race that its admission lists again.
+    pumpFor(200);
+    EXPECT_FALSE(stranger.lobby.has("joined 2 b"));
+    EXPECT_FALSE(stranger.lobby.has("end countdown 1"));
 }
 
 TEST_F(Loopback, OnlyAdmittedPlayersLeave)

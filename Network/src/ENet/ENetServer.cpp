@@ -602,16 +602,32 @@ void ENetServer::sendTo(std::uint64_t serial, const std::vector<std::uint8_t>& b
 
 void ENetServer::sendToAll(const std::vector<std::uint8_t>& bytes, Reliability reliability, std::uint64_t excluded)
 {
+    // Game messages are for admitted players only: a connection still waiting
+    // for (or refused) admission must not learn the lobby or the race, nor add
+    // players it will be told about again when it is admitted.
+    std::vector<std::uint64_t> admitted;
+    {
+        std::lock_guard<std::mutex> lock(_registryMutex);
+        admitted.reserve(_clientsBySerial.size());
+        for (const auto& [serial, client] : _clientsBySerial)
+            if (client->_admitted && serial != excluded)
+                admitted.push_back(serial);
+    }
+
     std::lock_guard<std::mutex> lock(_hostMutex);
-    if (!_host || _peers.empty())
+    if (!_host || admitted.empty())
         return;
     const bool reliable = reliability != Reliability::Unreliable;
     ENetPacket* packet = makePacket(bytes, reliable);
     if (!packet)
         return;
-    for (auto& [serial, peer] : _peers)
+    for (std::uint64_t serial : admitted)
     {
-        if (serial == excluded || peer->state != ENET_PEER_STATE_CONNECTED)
+        auto found = _peers.find(serial);
+        if (found == _peers.end())
+            continue;
+        ENetPeer* peer = found->second;
+        if (peer->state != ENET_PEER_STATE_CONNECTED)
             continue;
         if (enet_peer_send(peer, reliable ? CHANNEL_RELIABLE : CHANNEL_UNRELIABLE, packet) < 0)
             Logger::instance().error("[Network] Could not send a message of {} bytes", bytes.size());

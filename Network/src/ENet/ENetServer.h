@@ -113,7 +113,8 @@ private:
     Client* findById(std::uint32_t id);
 
     void sendTo(std::uint64_t serial, const std::vector<std::uint8_t>& bytes, Reliability reliability);
-    // To every open connection but the one with serial `excluded` (0: none).
+    // To every admitted player's open connection but the one with serial
+    // `excluded` (0: none).
     void sendToAll(const std::vector<std::uint8_t>& bytes, Reliability reliability, std::uint64_t excluded = 0);
     void disconnectPeer(std::uint64_t serial);
     unsigned pingOf(std::uint64_t serial);
