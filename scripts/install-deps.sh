@@ -15,9 +15,15 @@ PACKAGES=(
   rapidjson-dev
   libglm-dev
   libcurl4-openssl-dev
+  # the desktop client: engine, GUI, window/input/audio
+  libogre-1.12-dev libcegui-mk2-dev libsfml-dev libsdl2-dev libgl-dev libx11-dev
+  # data the client's resources are made from, and the tools that make them
+  libcegui-mk2-data fonts-dejavu-core sox ogre-1.12-tools
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl ca-certificates python3
+  # client tests: a virtual display with software OpenGL, input and clipboard tools, screenshots
+  xvfb xauth xdotool xclip x11-utils mesa-utils libgl1-mesa-dri imagemagick
   # fuzzing with clang (optional targets)
   libclang-rt-14-dev
 )

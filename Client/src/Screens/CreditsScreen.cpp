@@ -1,0 +1,9 @@
+#include "CreditsScreen.h"
+
+#include <CEGUI/CEGUI.h>
+
+CreditsScreen::CreditsScreen(StateManager* stateManager, Application* application)
+    : AState(stateManager, application, "Credits.layout")
+{
+    layout->subscribeEvent(CEGUI::Window::EventKeyUp, CEGUI::Event::Subscriber(&AState::onKeyUp, static_cast<AState*>(this)));
+}

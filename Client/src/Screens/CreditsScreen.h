@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Shell/AState.h"
+
+class CreditsScreen : public AState
+{
+public:
+    CreditsScreen(StateManager* stateManager, Application* application);
+};

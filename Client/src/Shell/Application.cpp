@@ -1,0 +1,241 @@
+#include "Application.h"
+
+#include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/Ogre/Renderer.h>
+#include <Ogre.h>
+
+#include "ControllerAssignment.h"
+#include "GamepadManager.h"
+#include "SFMLBackgroundMusic.h"
+#include "SFMLClipboardProvider.h"
+#include "SFMLKeyboard.h"
+#include "SFMLMouse.h"
+#include "SoundManager.h"
+#include "StateManager.h"
+#include "Utils.h"
+#include "Window.h"
+#include "Screens/CreditsScreen.h"
+#include "Screens/GameScreen.h"
+#include "Screens/LobbyScreen.h"
+#include "Screens/MainMenuScreen.h"
+#include "Screens/MultiMenuScreen.h"
+#include "Screens/SettingsMenuScreen.h"
+#include "Screens/SoloMenuScreen.h"
+
+namespace
+{
+const char* renderSystemName = "OpenGL Rendering Subsystem";
+
+struct SoundFile
+{
+    const char* name;
+    const char* path;
+};
+
+const SoundFile soundFiles[] = {
+    {"Click", "resources/sound/click.wav"},
+    {"Hover", "resources/sound/hover.wav"},
+    {"Scroll", "resources/sound/scroll.wav"},
+    {"Slider", "resources/sound/slider.wav"},
+    {"Collision", "resources/sound/collision.wav"},
+    {"BonusTaken", "resources/sound/bonus_taken.wav"},
+    {"BonusUsed", "resources/sound/bonus_used.wav"},
+    {"PlayerDie", "resources/sound/player_die.wav"},
+    {"Finish", "resources/sound/finish.wav"},
+    {"WrongWay", "resources/sound/wrong_way.wav"},
+    // The countdown reuses the bonus sounds.
+    {"CountDown", "resources/sound/bonus_taken.wav"},
+    {"CountDownGo", "resources/sound/bonus_used.wav"},
+};
+
+struct ResourceFolder
+{
+    const char* group;
+    const char* folder;
+    bool recursive;
+};
+
+const ResourceFolder resourceFolders[] = {
+    {"Imagesets", "resources/imagesets", false},
+    {"Fonts", "resources/fonts", false},
+    {"Schemes", "resources/schemes", false},
+    {"LookNFeel", "resources/looknfeel", false},
+    {"Layouts", "resources/layouts", false},
+    {"Models", "resources/models", false},
+    {"Scripts", "resources/scripts", true},
+    {"Texture", "resources/texture", true},
+};
+
+const char* fontFiles[] = {
+    "Optimus-12.font",   "Optimus-20.font",   "Coalition-14.font", "Coalition-20.font", "TechnoHideo-30.font",
+    "TechnoHideo-72.font", "AirStrike-16.font", "AirStrike-30.font", "AirStrike-48.font", "StarJedi-8.font",
+};
+}  // namespace
+
+Application::Application()
+{
+    initOgre();
+    initGUI();
+    initInputAndAudio();
+}
+
+Application::~Application()
+{
+    delete gamepadManager;
+    delete music;
+    delete mouse;
+    delete keyboard;
+    delete window;
+    delete root;
+}
+
+void Application::initOgre()
+{
+    Ogre::LogManager* logManager = new Ogre::LogManager();
+    Ogre::Log* log = logManager->createLog(userDataPath("Ogre.log", "Korvane"), true, false, false);
+    log->setLogDetail(Ogre::LL_NORMAL);
+
+    root = new Ogre::Root("", "", "");
+    menuViewport = nullptr;
+
+    bool renderPlugin = loadPlugin("RenderSystem_GL");
+    loadPlugin("Plugin_ParticleFX");
+    loadPlugin("Plugin_OctreeSceneManager");
+    // Without the image codec no PNG loads or saves (imagesets, textures, screenshots).
+    loadPlugin("Codec_STBI");
+    if (!renderPlugin)
+        throw std::runtime_error("[Korvane] Cannot load at least one render plugin.");
+    if (!selectRenderSystem())
+        throw std::runtime_error("[Korvane] Cannot load render system.");
+
+    root->initialise(false, "OGRE Render Window", "");
+
+    std::pair<unsigned, unsigned> size = Config::getVideoMode(root);
+    bool fullscreen = config.get(renderSystemName, "Full Screen") == "Yes";
+    int antiAliasing = std::stoi(config.get(renderSystemName, "FSAA"));
+    window = new Window(this, root, size.first, size.second, fullscreen, antiAliasing);
+
+    const std::string anisotropy = config.get("Graphics", "AnisotropicFiltering");
+    if (anisotropy != "None")
+    {
+        Ogre::MaterialManager::getSingleton().setDefaultAnisotropy(std::stoi(anisotropy));
+        Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(Ogre::TFO_ANISOTROPIC);
+    }
+    else
+    {
+        Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(Ogre::TFO_TRILINEAR);
+    }
+    addResourceLocations();
+}
+
+bool Application::loadPlugin(const std::string& name)
+{
+    // Debian's engine build carries no debug suffix: the plugins are loaded
+    // by full path from the engine's own plugin folder.
+    try
+    {
+        root->loadPlugin(std::string(KORVANE_OGRE_PLUGIN_DIR) + "/" + name);
+        return true;
+    }
+    catch (const Ogre::Exception&)
+    {
+        return false;
+    }
+}
+
+bool Application::selectRenderSystem()
+{
+    Ogre::RenderSystem* renderSystem = root->getRenderSystemByName(renderSystemName);
+    if (renderSystem == nullptr)
+        return false;
+    root->setRenderSystem(renderSystem);
+    config.applyRenderSystemOptions(renderSystem);
+    return true;
+}
+
+void Application::addResourceLocations()
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const ResourceFolder& entry : resourceFolders)
+        groups.addResourceLocation(executableDirPath(entry.folder), "FileSystem", entry.group, entry.recursive, true);
+    groups.initialiseAllResourceGroups();
+}
+
+void Application::initGUI()
+{
+    if (CEGUI::Logger::getSingletonPtr() == nullptr)
+        new CEGUI::DefaultLogger();
+    CEGUI::Logger::getSingleton().setLogFilename(userDataPath("CEGUI.log", "Korvane"), false);
+    CEGUI::Logger::getSingleton().setLoggingLevel(CEGUI::Informative);
+
+    guiRenderer = &CEGUI::OgreRenderer::bootstrapSystem(*root->getRenderTarget("Korvane"));
+
+    CEGUI::ImageManager::setImagesetDefaultResourceGroup("Imagesets");
+    CEGUI::Font::setDefaultResourceGroup("Fonts");
+    CEGUI::Scheme::setDefaultResourceGroup("Schemes");
+    CEGUI::WidgetLookManager::setDefaultResourceGroup("LookNFeel");
+    CEGUI::WindowManager::setDefaultResourceGroup("Layouts");
+
+    CEGUI::SchemeManager::getSingleton().createFromFile("Korvane.scheme");
+    for (const char* font : fontFiles)
+        CEGUI::FontManager::getSingleton().createFromFile(font);
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    context.setDefaultFont("Optimus-12");
+    CEGUI::ImageManager::getSingleton().loadImageset("Korvane.imageset");
+    CEGUI::ImageManager::getSingleton().loadImageset("Background.imageset");
+
+    context.getMouseCursor().setDefaultImage("Korvane/MouseArrow");
+    context.getMouseCursor().show();
+
+    clipboardProvider = new SFMLClipboardProvider();
+    CEGUI::System::getSingleton().getClipboard()->setNativeProvider(clipboardProvider);
+}
+
+void Application::initInputAndAudio()
+{
+    keyboard = new SFMLKeyboard(window);
+    mouse = new SFMLMouse();
+    music = new SFMLBackgroundMusic();
+    music->applyVolume(config);
+    soundManager = new SoundManager();
+    soundManager->applyVolume(config);
+    for (const SoundFile& sound : soundFiles)
+        soundManager->addSound(sound.name, sound.path);
+    gamepadManager = new GamepadManager();
+    controllerAssignment = new ControllerAssignment(gamepadManager);
+}
+
+void Application::createSceneManagers()
+{
+    Ogre::SceneManager* menu = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME,
+                                                        "MenuSceneManager");
+    Ogre::SceneManager* game = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME,
+                                                        "GameSceneManager");
+    menu->createCamera("MenuCamera");
+    game->createCamera("GameCamera");
+    game->createCamera("GameCamera2");
+    game->createCamera("GameCamera3");
+    game->createCamera("GameCamera4");
+}
+
+void Application::registerScreens(StateManager& stateManager)
+{
+    stateManager.addState<MainMenuScreen>("MainMenuScreen");
+    stateManager.addState<SoloMenuScreen>("SoloMenuScreen");
+    stateManager.addState<MultiMenuScreen>("MultiMenuScreen");
+    stateManager.addState<SettingsMenuScreen>("SettingsMenuScreen");
+    stateManager.addState<CreditsScreen>("CreditsScreen");
+    stateManager.addState<LobbyScreen>("LobbyScreen");
+    stateManager.addState<GameScreen>("GameScreen");
+}
+
+void Application::run()
+{
+    createSceneManagers();
+    // Building the layouts may fire widget events: no sound while they load.
+    soundManager->disable();
+    StateManager stateManager(this);
+    registerScreens(stateManager);
+    soundManager->enable();
+    stateManager.run("MainMenuScreen");
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "Config.h"
+
+namespace Ogre
+{
+class Root;
+class Viewport;
+}
+namespace CEGUI
+{
+class OgreRenderer;
+}
+class Window;
+class SFMLKeyboard;
+class SFMLMouse;
+class GamepadManager;
+class ControllerAssignment;
+class BackgroundMusic;
+class SoundManager;
+class SFMLClipboardProvider;
+
+// Brings the client up (settings, engine, window, resources, GUI, devices,
+// audio), registers the screens and runs the main loop. Screens read its
+// members directly.
+class Application
+{
+public:
+    Application();
+    ~Application();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    void run();
+
+    Ogre::Root* root = nullptr;
+    Ogre::Viewport* menuViewport = nullptr;
+    Window* window = nullptr;
+    SFMLKeyboard* keyboard = nullptr;
+    SFMLMouse* mouse = nullptr;
+    GamepadManager* gamepadManager = nullptr;
+    ControllerAssignment* controllerAssignment = nullptr;
+    Config config;
+    BackgroundMusic* music = nullptr;
+    SoundManager* soundManager = nullptr;
+    CEGUI::OgreRenderer* guiRenderer = nullptr;
+
+private:
+    void initOgre();
+    bool loadPlugin(const std::string& name);
+    bool selectRenderSystem();
+    void addResourceLocations();
+    void initGUI();
+    void initInputAndAudio();
+    void createSceneManagers();
+    void registerScreens(class StateManager& stateManager);
+
+    SFMLClipboardProvider* clipboardProvider = nullptr;
+};
