@@ -30,7 +30,7 @@ if(KORVANE_TESTS AND TARGET KorvaneAutopilot)
     ${rt_tests}/support/UdpRelay.cpp
   )
   target_include_directories(KorvaneClientNetTestSupport PUBLIC ${rt_tests}/support)
-  target_link_libraries(KorvaneClientNetTestSupport PUBLIC KorvaneClientNet KorvaneAutopilot GTest::gtest Threads::Threads)
+  target_link_libraries(KorvaneClientNetTestSupport PUBLIC KorvaneClientNet KorvaneAutopilot KorvaneTestSupport GTest::gtest Threads::Threads)
 
   korvane_add_test(runtime_events NO_MAIN
     SOURCES ${rt_tests}/EventQueueTest.cpp ${rt_tests}/GameEventsTest.cpp

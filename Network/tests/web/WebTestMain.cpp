@@ -4,12 +4,15 @@
 #include <spdlog/spdlog.h>
 
 #include "Logger/Logger.h"
+#include "ScopedDataHome.h"
 #include "WebTestSupport.h"
 
 // Every web test runs with the debug dumps on, so the credential check sees
-// everything the transport would ever write.
+// everything the transport would ever write. A test discovery or a run by
+// hand logs into a temporary folder.
 int main(int argc, char** argv)
 {
+    const auto home = ScopedDataHome::forProgram("korvane-web-tests");
     curl_global_init(CURL_GLOBAL_DEFAULT);
     ::testing::InitGoogleTest(&argc, argv);
     int result = 0;

@@ -18,6 +18,7 @@
 #include "Mine.h"
 #include "RacePhysics.h"
 #include "RaceTestSupport.h"
+#include "ScopedDataHome.h"
 #include "Track.h"
 #include "TrackChunk.h"
 
@@ -384,7 +385,8 @@ TEST_F(PhysicsTest, DegenerateHeadingAndCoincidentShipsStayFinite)
 TEST(ProjectionTable, HeaderAndOneLinePerShipAndStep)
 {
     GameLogic logic(false, false);
-    const std::string home = useFreshDataHome("proj");
+    const ScopedDataHome dataHome("proj");
+    const std::string home = dataHome.path();
     auto track = makeStraightTrack(14);
     {
         RacePhysics physics(logic.getPlayerManager(), logic.getBonusManager(), logic.getMineManager());
@@ -409,7 +411,8 @@ TEST(ProjectionTable, HeaderAndOneLinePerShipAndStep)
 
 TEST(ProjectionTable, AFolderThatCannotBeMadeDoesNotStopTheRace)
 {
-    const std::string home = useFreshDataHome("proj-blocked");
+    const ScopedDataHome dataHome("proj-blocked");
+    const std::string home = dataHome.path();
     std::ofstream(home + "/Korvane") << "a file where the folder should be";
     GameLogic logic(true, false);
     logic.getPlayerManager()->addPlayer("P");

@@ -1,10 +1,6 @@
 #include "RaceTestSupport.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "GameLogic.h"
 #include "IBonus.h"
@@ -128,14 +124,4 @@ Movement restingOn(const Track& track, int chunkId, float t, float height)
     Movement movement(frame.position + frame.orientation * glm::vec3(0.0f, height, 0.0f), glm::vec3(0.0f), 0.0f);
     movement.orientation = frame.orientation;
     return movement;
-}
-
-std::string useFreshDataHome(const std::string& name)
-{
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("korvane-race-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    return dir.string();
 }

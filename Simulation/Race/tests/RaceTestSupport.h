@@ -52,6 +52,3 @@ std::unique_ptr<Track> makeStraightTrack(int chunkCount);
 // The movement of a ship resting `height` above the centre line of the
 // chunk at parameter t, facing along the track.
 Movement restingOn(const Track& track, int chunkId, float t, float height = 1.0f);
-
-// A fresh folder for this test's per-user files (proj.csv); sets XDG_DATA_HOME.
-std::string useFreshDataHome(const std::string& name);

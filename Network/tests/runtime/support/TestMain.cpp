@@ -1,21 +1,13 @@
 // Test entry point: one client logger for the whole binary, and never the
-// developer's real home even when run by hand outside ctest.
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
+// developer's real home even when run by hand or listed outside ctest.
 #include <gtest/gtest.h>
 
 #include "Logger/Logger.h"
+#include "ScopedDataHome.h"
 
 int main(int argc, char** argv)
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (!xdg || xdg[0] != '/') {
-        std::string dir = (std::filesystem::temp_directory_path() / "korvane-rt-home-XXXXXX").string();
-        if (mkdtemp(dir.data()))
-            setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    }
+    const auto home = ScopedDataHome::forProgram("korvane-rt-home");
     ::testing::InitGoogleTest(&argc, argv);
     Logger logger("client", "Korvane");
     return RUN_ALL_TESTS();
