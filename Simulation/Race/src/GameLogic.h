@@ -64,7 +64,6 @@ public:
     // Warm-up countdown: n, n - 1, ..., 1, then 0 (Racing), -1, -2.
     bool onCountdown(int remaining) override;
 
-    bool isSinglePlayer() const { return _singlePlayer; }
     const std::list<IPlayer*>& getFinishedPlayers() const { return _finishedPlayers; }
     const std::list<IPlayer*>& getKilledPlayers() const { return _killedPlayers; }
 

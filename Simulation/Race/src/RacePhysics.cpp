@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <functional>
 #include <vector>
 
@@ -18,11 +17,9 @@
 #include "IMineManager.h"
 #include "IPlayer.h"
 #include "IPlayerManager.h"
-#include "Logger/Logger.h"
 #include "Mine.h"
 #include "Track.h"
 #include "TrackChunk.h"
-#include "Utils.h"
 
 namespace
 {
@@ -92,28 +89,12 @@ RacePhysics::RacePhysics(IPlayerManager* players, IBonusManager* bonuses, IMineM
       _bonuses(bonuses),
       _mines(mines)
 {
-    // Both programs write into the client's folder. The table is only a
-    // diagnostic: without it the race runs all the same.
-    try
-    {
-        const std::string path = userDataPath("proj.csv", "Korvane");
-        _projectionLog.open(path, std::ios::out | std::ios::trunc);
-        if (!_projectionLog.is_open())
-            Logger::instance().error("[Race] Cannot open {}", path);
-    }
-    catch (const std::exception& e)
-    {
-        Logger::instance().error("[Race] Cannot open proj.csv: {}", e.what());
-    }
     _bullet.reset(new BulletContext());
-    if (_projectionLog.is_open())
-        _projectionLog << "SplineParam,Error" << '\n';
 }
 
 RacePhysics::~RacePhysics()
 {
     _bullet.reset();
-    _projectionLog.close();
 }
 
 void RacePhysics::setTrack(Track* track)
@@ -192,8 +173,7 @@ bool RacePhysics::stepPlayer(float dt, Movement& M, const ControlFactors& inputs
     M.orientation = M.orientation * glm::angleAxis(-TURN_STEP * u, AXIS_Y);
 
     // 5. Diagnostic table.
-    if (_projectionLog.is_open())
-        _projectionLog << (static_cast<float>(chunk->getId()) + P.t) << ',' << std::fabs(P.local.x) << '\n';
+    _projectionLog.write(static_cast<float>(chunk->getId()) + P.t, std::fabs(P.local.x));
 
     // 6. Forces, with f and s from before this step's turn.
     glm::vec3 sum(0.0f);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <fstream>
 #include <memory>
 #include <unordered_map>
 
 #include <glm/vec3.hpp>
 
 #include "Movement.h"
+#include "ProjectionTable.h"
 #include "TrackChunk.h"
 
 class BulletContext;
@@ -20,8 +20,7 @@ class Track;
 // The ships' motion law: one step per racing update for every ship alive and
 // racing, the surface hold, falls and set-backs, the finish rule and, in an
 // authoritative race, contacts with ships, mines and bonuses.
-// Also writes the diagnostic table proj.csv ("SplineParam,Error") into the
-// client's per-user folder; a table that cannot be opened is skipped.
+// Also writes the diagnostic table proj.csv (ProjectionTable).
 class RacePhysics
 {
 public:
@@ -42,15 +41,13 @@ public:
     // A step of no time (dt <= 0 or not a number) moves nothing.
     unsigned update(float dt, bool authoritative);
 
-    const BulletContext& getBulletContext() const { return *_bullet; }
-
     // chunk.project(position), remembered per ship: a ship is projected at
     // the end of its step, for the ranking, and at the start of its next
     // step, each time at the same point. Same inputs, same result.
     TrackProjection project(const IPlayer& player, const TrackChunk& chunk, const glm::vec3& position);
 
     // For tests: whether the table is being written.
-    bool isProjectionLogOpen() const { return _projectionLog.is_open() && _projectionLog.good(); }
+    bool isProjectionLogOpen() const { return _projectionLog.isOpen(); }
 
 private:
     bool stepPlayer(float dt, Movement& movement, const ControlFactors& inputs, IPlayer& player);
@@ -71,7 +68,7 @@ private:
     IBonusManager* _bonuses;
     IMineManager* _mines;
     Track* _track = nullptr;
-    std::ofstream _projectionLog;
+    ProjectionTable _projectionLog;
     std::unique_ptr<BulletContext> _bullet;
 
     struct Projected

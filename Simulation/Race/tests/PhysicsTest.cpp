@@ -1,8 +1,11 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -407,6 +410,62 @@ TEST(ProjectionTable, HeaderAndOneLinePerShipAndStep)
     EXPECT_EQ(lines[0], "SplineParam,Error");
     EXPECT_EQ(lines[1].rfind("12.5,", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind("3.5,", 0), 0u) << lines[2];
+}
+
+namespace
+{
+std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Puts two ships on a fresh track and races `steps` steps: at rest on the
+// start grid both stay on chunk 0, one table line each per step.
+void race(IGameLogic& logic, int steps)
+{
+    logic.generateTrack(7);
+    logic.start(0);
+    for (int i = 0; i < steps; ++i)
+        logic.update(0.01f);
+}
+}
+
+TEST(ProjectionTable, AReplacedLogicLeavesOnlyTheCurrentRaceInTheTable)
+{
+    const ScopedDataHome dataHome("proj-clone");
+    const std::string path = dataHome.path() + "/Korvane/proj.csv";
+    auto first = std::make_unique<GameLogic>(true, false);
+    first->getPlayerManager()->addPlayer("P");
+    first->getPlayerManager()->addPlayer("Q");
+    race(*first, 400);
+
+    // The old logic goes on stepping after its clone exists, and is
+    // destroyed only then, as the server and the client replace theirs.
+    std::unique_ptr<IGameLogic> second(first->clone());
+    race(*second, 50);
+    for (int i = 0; i < 100; ++i)
+        first->update(0.01f);
+    first.reset();
+    std::unique_ptr<IGameLogic> third(second->clone());
+    second->update(0.01f);
+    second.reset();
+    const int steps = 30;
+    race(*third, steps);
+    third.reset();
+
+    const std::string text = readWhole(path);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u + 2u * steps);
+    EXPECT_EQ(lines[0], "SplineParam,Error");
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("0.", 0), 0u) << i << ": " << lines[i];
 }
 
 TEST(ProjectionTable, AFolderThatCannotBeMadeDoesNotStopTheRace)
