@@ -19,14 +19,11 @@ Track::~Track()
 void Track::addChunk(TrackChunk* chunk)
 {
     chunkList.push_front(chunk);
-    if (centreChunks.size() + 1 == chunkList.size())
-    {
-        const glm::vec3& c = chunk->getGenerationInfo().bounds.centre;
-        centreX.insert(centreX.begin(), c.x);
-        centreY.insert(centreY.begin(), c.y);
-        centreZ.insert(centreZ.begin(), c.z);
-        centreChunks.insert(centreChunks.begin(), chunk);
-    }
+    const glm::vec3& c = chunk->getGenerationInfo().bounds.centre;
+    centreX.insert(centreX.begin(), c.x);
+    centreY.insert(centreY.begin(), c.y);
+    centreZ.insert(centreZ.begin(), c.z);
+    centreChunks.insert(centreChunks.begin(), chunk);
 }
 
 TrackChunk* Track::removeOldest()
@@ -35,19 +32,11 @@ TrackChunk* Track::removeOldest()
         return nullptr;
     TrackChunk* chunk = chunkList.back();
     chunkList.pop_back();
-    if (!centreChunks.empty() && centreChunks.back() == chunk)
-    {
-        centreX.pop_back();
-        centreY.pop_back();
-        centreZ.pop_back();
-        centreChunks.pop_back();
-    }
+    centreX.pop_back();
+    centreY.pop_back();
+    centreZ.pop_back();
+    centreChunks.pop_back();
     return chunk;
-}
-
-std::list<TrackChunk*>& Track::chunks()
-{
-    return chunkList;
 }
 
 const std::list<TrackChunk*>& Track::chunks() const
@@ -73,8 +62,6 @@ const TrackChunk* Track::getChunkConst(int id) const
 
 TrackChunk* Track::findChunk(const glm::vec3& point)
 {
-    if (!centresCurrent())
-        rebuildCentres();
     const size_t count = centreChunks.size();
     if (count == 0)
         return nullptr;
@@ -125,32 +112,6 @@ TrackChunk* Track::findChunk(const glm::vec3& point)
         }
     }
     return centreChunks[best];
-}
-
-bool Track::centresCurrent() const
-{
-    // A change of the list through chunks() shows at either end or in its
-    // length.
-    if (centreChunks.size() != chunkList.size())
-        return false;
-    return centreChunks.empty()
-           || (centreChunks.front() == chunkList.front() && centreChunks.back() == chunkList.back());
-}
-
-void Track::rebuildCentres()
-{
-    centreX.clear();
-    centreY.clear();
-    centreZ.clear();
-    centreChunks.clear();
-    for (TrackChunk* chunk : chunkList)
-    {
-        const glm::vec3& c = chunk->getGenerationInfo().bounds.centre;
-        centreX.push_back(c.x);
-        centreY.push_back(c.y);
-        centreZ.push_back(c.z);
-        centreChunks.push_back(chunk);
-    }
 }
 
 void Track::computeStartPositions(unsigned count)

@@ -31,7 +31,8 @@ public:
     // Unlinks the oldest chunk and hands it to the caller; null when empty.
     TrackChunk* removeOldest();
 
-    std::list<TrackChunk*>& chunks();
+    // Newest first. Read-only: the list changes only through addChunk and
+    // removeOldest, which keep findChunk's centres in step with it.
     const std::list<TrackChunk*>& chunks() const;
 
     // First chunk from the front with that id, or null.
@@ -59,10 +60,7 @@ private:
     // The chunks' bounds centres side by side, in list order, one array per
     // axis: findChunk runs for every ship several times a tick and would
     // otherwise visit every chunk's record. Kept up by addChunk and
-    // removeOldest, rebuilt when the list was changed through chunks()
-    // (chunks never move their bounds once built).
-    bool centresCurrent() const;
-    void rebuildCentres();
+    // removeOldest (chunks never move their bounds once built).
 
     std::list<TrackChunk*> chunkList;
     std::vector<StartPosition> startPositions;

@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -172,8 +176,13 @@ TrackChunk* nearestByWalk(Track& track, const glm::vec3& point)
 }
 }
 
-// findChunk keeps the chunk centres aside: it must answer as the plain walk
-// does, also after the list changed through the track or through chunks().
+// The list can change only through the track, so the centres findChunk
+// keeps aside cannot fall behind it.
+static_assert(std::is_const_v<std::remove_reference_t<decltype(std::declval<Track&>().chunks())>>,
+              "chunks() must not hand out a list that can be edited");
+
+// findChunk keeps the chunk centres aside: whatever is done to the track, it
+// must answer as the plain walk does, and never with a chunk that is gone.
 TEST(Track, FindChunkFollowsEveryChange)
 {
     std::unique_ptr<Track> track = raceTrack(3);
@@ -182,41 +191,52 @@ TEST(Track, FindChunkFollowsEveryChange)
         state = state * 1664525u + 1013904223u;
         return static_cast<float>(state >> 8) / 16777216.0f;
     };
-    auto check = [&](const char* when) {
+    auto check = [&](const std::string& when) {
+        std::vector<glm::vec3> points;
         for (const TrackChunk* chunk : track->chunks())
         {
-            // Centres, midpoints between neighbours and points around them.
+            // Centres and points around them.
             const glm::vec3 c = chunk->getGenerationInfo().bounds.centre;
-            for (const glm::vec3& point :
-                 {c, c + glm::vec3(next() * 300.0f - 150.0f, next() * 40.0f - 20.0f, next() * 300.0f - 150.0f)})
-                ASSERT_EQ(track->findChunk(point), nearestByWalk(*track, point)) << when;
+            points.push_back(c);
+            points.push_back(c + glm::vec3(next() * 300.0f - 150.0f, next() * 40.0f - 20.0f, next() * 300.0f - 150.0f));
         }
-        const TrackChunk* newest = track->chunks().front();
-        const TrackChunk* older = track->chunks().size() > 1 ? *std::next(track->chunks().begin()) : newest;
-        const glm::vec3 halfway
-            = (newest->getGenerationInfo().bounds.centre + older->getGenerationInfo().bounds.centre) / 2.0f;
-        ASSERT_EQ(track->findChunk(halfway), nearestByWalk(*track, halfway)) << when;
+        if (track->size() > 1)
+        {
+            // Halfway between the two newest: the newer one wins the tie.
+            const TrackChunk* newest = track->chunks().front();
+            const TrackChunk* older = *std::next(track->chunks().begin());
+            points.push_back((newest->getGenerationInfo().bounds.centre + older->getGenerationInfo().bounds.centre) / 2.0f);
+        }
+        for (const glm::vec3& point : points)
+        {
+            TrackChunk* found = track->findChunk(point);
+            ASSERT_EQ(found, nearestByWalk(*track, point)) << when;
+            ASSERT_NE(std::find(track->chunks().begin(), track->chunks().end(), found), track->chunks().end()) << when;
+        }
     };
 
     check("generated");
-    delete track->removeOldest();
-    check("oldest removed");
-
+    // Chunks added and removed in a random order, down to an empty track
+    // and up again, each new chunk at a random place.
     TrackChunkGenerationInfo info = track->chunks().front()->getGenerationInfo();
-    info.bounds.centre += glm::vec3(200.0f, 0.0f, 0.0f);
-    track->addChunk(new TrackChunk(100, info));
-    check("chunk added");
-
-    // Changes made on the list itself.
-    delete track->chunks().front();
-    track->chunks().pop_front();
-    check("front popped");
-    TrackChunk* back = track->chunks().back();
-    track->chunks().pop_back();
-    track->chunks().push_front(back);
-    check("back moved to the front");
+    int id = 100;
+    for (int step = 0; step < 200; ++step)
+    {
+        const bool add = track->isEmpty() || next() < (step < 100 ? 0.3f : 0.7f);
+        if (add)
+        {
+            info.bounds.centre = glm::vec3(next() * 4000.0f - 2000.0f, next() * 200.0f, next() * 4000.0f - 2000.0f);
+            track->addChunk(new TrackChunk(id++, info));
+        }
+        else
+        {
+            delete track->removeOldest();
+        }
+        check("step " + std::to_string(step) + (add ? " added" : " removed"));
+    }
 
     while (!track->isEmpty())
         delete track->removeOldest();
     EXPECT_EQ(track->findChunk(glm::vec3(0.0f)), nullptr);
+    EXPECT_EQ(track->removeOldest(), nullptr);
 }
