@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <cctype>
 #include <sstream>
 #include <thread>
@@ -223,6 +224,26 @@ TEST_F(LoggerTest, ASecondLoggerInOneProcessWorks)
     EXPECT_NE(text.find("from the first"), std::string::npos);
     EXPECT_NE(text.find("from the second"), std::string::npos);
     EXPECT_EQ(spdlog::get("client"), nullptr);
+}
+
+TEST_F(LoggerTest, ASecondLiveLoggerLeavesTheFirstInCharge)
+{
+    Logger first("client", "Korvane");
+    for (const char* name : {"client", "other"})
+    {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        {
+            // Debug builds stop at the broken precondition instead.
+            std::unique_ptr<Logger> second;
+            EXPECT_DEBUG_DEATH(second = std::make_unique<Logger>(name, "Korvane"), "_instance");
+            EXPECT_EQ(&Logger::instance(), &first);
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(&Logger::instance(), &first);
+    }
+    Logger::instance().info("after the second ones");
+    EXPECT_NE(readFile(folder("Korvane") + "/client.log").find("after the second ones"), std::string::npos);
 }
 
 TEST_F(LoggerTest, FailedSetUpReportsAndLaterLinesStillWork)

@@ -43,7 +43,10 @@ Logger::Logger(const std::string& name, const std::string& appFolder)
         _logger->flush_on(spdlog::level::trace);
     }
 
-    _instance = this;
+    // A second Logger while one lives (a broken precondition) must not
+    // displace it: the live one keeps the instance, and with it the file.
+    Logger* none = nullptr;
+    _instance.compare_exchange_strong(none, this);
 }
 
 Logger::Logger(ConsoleOnly)
