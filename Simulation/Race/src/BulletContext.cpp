@@ -71,6 +71,30 @@ BulletContext::~BulletContext()
     delete _broadphase;
 }
 
+namespace
+{
+// The chunk's triangles as they lie in its geometry: the array points into
+// them, it does not copy them. A chunk without triangles gets an array
+// with no mesh: a triangle-mesh shape cannot be built over nothing.
+btTriangleIndexVertexArray* meshArrayOf(TrackChunkGeometry& geometry)
+{
+    auto* array = new btTriangleIndexVertexArray();
+    if (geometry.triangles.empty() || geometry.positions.empty())
+        return array;
+    btIndexedMesh mesh;
+    mesh.m_numTriangles = static_cast<int>(geometry.triangles.size());
+    mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(&geometry.triangles[0][0]);
+    mesh.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+    mesh.m_numVertices = static_cast<int>(geometry.positions.size());
+    mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(&geometry.positions[0][0]);
+    mesh.m_vertexStride = 3 * sizeof(float);
+    mesh.m_indexType = PHY_INTEGER;
+    mesh.m_vertexType = PHY_FLOAT;
+    array->addIndexedMesh(mesh, PHY_INTEGER);
+    return array;
+}
+}
+
 void BulletContext::addTrack(Track* track)
 {
     _track = track;
@@ -78,24 +102,14 @@ void BulletContext::addTrack(Track* track)
         return;
     for (TrackChunk* chunk : track->chunks())
     {
-        TrackChunkGeometry& geometry = chunk->getGeometry();
-        if (geometry.triangles.empty() || geometry.positions.empty())
-            continue;
-
-        btIndexedMesh mesh;
-        mesh.m_numTriangles = static_cast<int>(geometry.triangles.size());
-        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(&geometry.triangles[0][0]);
-        mesh.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
-        mesh.m_numVertices = static_cast<int>(geometry.positions.size());
-        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(&geometry.positions[0][0]);
-        mesh.m_vertexStride = 3 * sizeof(float);
-        mesh.m_indexType = PHY_INTEGER;
-        mesh.m_vertexType = PHY_FLOAT;
-
-        auto* array = new btTriangleIndexVertexArray();
-        array->addIndexedMesh(mesh, PHY_INTEGER);
-
-        auto* shape = new btBvhTriangleMeshShape(array, true, true);
+        // One static body per chunk, an empty one included, so the bodies
+        // and arrays always match the chunks one to one.
+        btTriangleIndexVertexArray* array = meshArrayOf(chunk->getGeometry());
+        btCollisionShape* shape = nullptr;
+        if (array->getIndexedMeshArray().size() == 0)
+            shape = new btEmptyShape();
+        else
+            shape = new btBvhTriangleMeshShape(array, true, true);
 
         const glm::vec3& centre = chunk->getGenerationInfo().bounds.centre;
         btTransform transform;

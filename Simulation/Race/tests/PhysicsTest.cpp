@@ -494,3 +494,17 @@ TEST(BulletWorld, OneStaticBodyPerChunk)
     BulletContext empty;
     EXPECT_EQ(empty.getWorldObjectCount(), 0);
 }
+
+TEST(BulletWorld, AChunkWithoutGeometryStillGetsItsBody)
+{
+    auto track = makeStraightTrack(3);
+    TrackChunkGenerationInfo info = track->chunks().front()->getGenerationInfo();
+    info.bounds.centre.x += 200.0f;
+    track->addChunk(new TrackChunk(3, info));  // never built: no triangles
+    ASSERT_TRUE(track->chunks().front()->getGeometry().triangles.empty());
+    BulletContext context;
+    context.addTrack(track.get());
+    EXPECT_EQ(context.getTrackBodyCount(), 4u);
+    EXPECT_EQ(context.getMeshArrayCount(), 4u);
+    EXPECT_EQ(context.getWorldObjectCount(), 4);
+}
