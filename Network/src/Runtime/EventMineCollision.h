@@ -4,7 +4,8 @@
 
 #include "Runtime/IEvent.h"
 
-// A ship hit a mine on the server: the mirror only removes the mine.
+// A ship hit a mine on the server: the mirror only removes the mine. The
+// message names the ship too, but the mirror has no use for it.
 class EventMineCollision : public IEvent
 {
 public:
@@ -13,5 +14,4 @@ public:
 
 private:
     uint32_t _mineId;
-    uint32_t _playerId;
 };

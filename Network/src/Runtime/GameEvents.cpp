@@ -169,9 +169,8 @@ void EventMineSpawned::apply(IGameLogic* logic)
     logic->getMineManager()->createMine(_id, _movement, static_cast<int>(_chunkId));
 }
 
-EventMineCollision::EventMineCollision(uint32_t mineId, uint32_t playerId)
+EventMineCollision::EventMineCollision(uint32_t mineId, uint32_t /*playerId*/)
     : _mineId(mineId)
-    , _playerId(playerId)
 {
 }
 

@@ -83,7 +83,6 @@ TEST(ControlFactors, ConstructorsAndSetKeepTheirArgumentOrders)
     EXPECT_EQ(set.getPitch(), 1.0f);
 
     ControlFactors copy(set);
-    copy = copy;
     EXPECT_EQ(copy.getTurn(), -0.75f);
     EXPECT_EQ(copy.getPitch(), 1.0f);
 }
@@ -108,7 +107,6 @@ TEST(Movement, StartsWithIdentityAndZeroExtrasAndCopiesEveryField)
 
     Movement assigned(glm::vec3(0), glm::vec3(0), 0.0f);
     assigned = m;
-    assigned = assigned;
     EXPECT_EQ(assigned.extraVectors[3], glm::vec3(9, 8, 7));
 }
 
