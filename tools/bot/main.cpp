@@ -24,10 +24,26 @@ void onSignal(int)
     stop = true;
 }
 
-int usage(const char* program)
+const char* const USAGE = R"(usage: bot [--host H] [--port P] [--login NAME] [--count N] [--token T]
+           [--idle] [--seconds S] [--positions]
+Connects N scripted players to a running server, races with the autopilot
+and prints what they receive, one line per event.
+  --host H       the server's host name or address (default 127.0.0.1)
+  --port P       the server's UDP port, 1 to 65535 (default 7896)
+  --login NAME   the first bot's login; the others add 2, 3, ... (default bot)
+  --count N      how many bots connect, 1 to 64 (default 1)
+  --token T      the join token every bot presents, for a server that
+                 requires authentication (see the README)
+  --idle         send zero inputs instead of driving
+  --seconds S    stop after S seconds (default: run until interrupted)
+  --positions    also print every position message
+  --help         print this text
+The log goes to bot.log in the KorvaneBot per-user folder.
+)";
+
+int usage()
 {
-    std::cerr << "Usage: " << program
-              << " [--host H] [--port P] [--login NAME] [--count N] [--token T] [--idle] [--seconds S] [--positions]\n";
+    std::cerr << USAGE;
     return 2;
 }
 
@@ -52,6 +68,11 @@ int main(int argc, char** argv)
     {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        if (arg == "--help")
+        {
+            std::cout << USAGE;
+            return 0;
+        }
         if (arg == "--host" && hasValue)
             host = argv[++i];
         else if (arg == "--port" && hasValue && parseNumber(argv[i + 1], port) && port > 0 && port < 65536)
@@ -69,7 +90,7 @@ int main(int argc, char** argv)
         else if (arg == "--positions")
             printPositions = true;
         else
-            return usage(argv[0]);
+            return usage();
     }
     options.recordPositions = printPositions;
 

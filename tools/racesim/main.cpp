@@ -1,10 +1,9 @@
-// racesim --seed S --players N [--dt 0.01] [--role local|server|mirror]
+// racesim --seed S --players N [--dt 0.01] [--role local|server|mirror] (--help)
 //
 // Runs one whole race with autopilot ships, without any display, and prints
 // every event, the final ranking and, last, "hash <hex>" over the final
 // state. The same arguments give the same output.
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -28,6 +27,10 @@ constexpr int WARM_UP_SECONDS = 3;
 // A race that has not ended after this much race time never will.
 constexpr double TIME_LIMIT_SECONDS = 1800.0;
 constexpr long MAX_PLAYERS = 64;
+// The smallest step keeps a race within TIME_LIMIT_SECONDS / MIN_DT ticks:
+// 18 million, a few minutes at most.
+constexpr float MIN_DT = 0.0001f;
+constexpr float MAX_DT = 0.1f;
 
 struct Options
 {
@@ -37,11 +40,22 @@ struct Options
     std::string role = "local";
 };
 
-void usage()
-{
-    std::cerr << "usage: racesim --seed S --players N [--dt 0.01] [--role local|server|mirror]\n";
-}
-
+const char* const USAGE = R"(usage: racesim --seed S --players N [--dt SECONDS] [--role ROLE]
+Runs one whole race of autopilot ships without a display and prints every
+event, the final ranking and, last, "hash <hex>" over the final state. The
+same arguments give the same output.
+  --seed S        the track's seed, a 32-bit integer (required)
+  --players N     ships in the race, 1 to 64 (required)
+  --dt SECONDS    the time step, 0.0001 to 0.1 (default 0.01)
+  --role ROLE     local: a local race; a single ship races on to the end,
+                  more end the race when one ship is left;
+                  server: the server's race, which ends when one ship is
+                  left, a single ship included;
+                  mirror: a client's copy of an online race: no contacts
+                  between ships, mines and bonuses, and it ends when no
+                  ship is racing (default local)
+  --help          print this text
+)";
 bool parseLong(const std::string& text, long& value)
 {
     if (text.empty())
@@ -55,13 +69,18 @@ bool parseLong(const std::string& text, long& value)
     return true;
 }
 
-bool parseOptions(int argc, char** argv, Options& options, std::string& error)
+bool parseOptions(int argc, char** argv, Options& options, bool& help, std::string& error)
 {
     bool haveSeed = false;
     bool havePlayers = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string name = argv[i];
+        if (name == "--help")
+        {
+            help = true;
+            return true;
+        }
         if (i + 1 >= argc)
         {
             error = "missing value after " + name;
@@ -92,9 +111,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
         {
             char* end = nullptr;
             const float dt = std::strtof(value.c_str(), &end);
-            if (value.empty() || end == nullptr || *end != '\0' || !std::isfinite(dt) || dt <= 0.0f || dt > 0.1f)
+            if (value.empty() || end == nullptr || *end != '\0' || !(dt >= MIN_DT && dt <= MAX_DT))
             {
-                error = "bad time step '" + value + "' (seconds, above 0 and at most 0.1)";
+                error = "bad time step '" + value + "' (seconds, 0.0001 to 0.1)";
                 return false;
             }
             options.dt = dt;
@@ -188,12 +207,17 @@ int run(const Options& options)
 int main(int argc, char** argv)
 {
     Options options;
+    bool help = false;
     std::string error;
-    if (!parseOptions(argc, argv, options, error))
+    if (!parseOptions(argc, argv, options, help, error))
     {
-        std::cerr << "racesim: " << error << '\n';
-        usage();
+        std::cerr << "racesim: " << error << '\n' << USAGE;
         return 2;
+    }
+    if (help)
+    {
+        std::cout << USAGE;
+        return 0;
     }
     try
     {
