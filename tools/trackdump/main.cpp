@@ -1,7 +1,10 @@
 // Generates the race track of a seed exactly as a race does (WELL512 seeded
 // with the seed, 50 chunks, width 8), prints one line per chunk from the
-// first to the last, the generator's attempts and retries, and last
-// "hash <hex>" over the whole track.
+// first to the last (border slices, start and end section in world
+// coordinates, centre), one per start position, the generator's attempts
+// and retries, and last "hash <hex>" over the whole track. Floats are
+// printed to the last bit, so another build or implementation can be
+// checked against it field by field.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Logger/Logger.h"
 #include "Track.h"
@@ -20,10 +24,19 @@
 
 namespace
 {
+const char* const USAGE = R"(usage: trackdump --seed S [--obj FILE]
+Generates the race track of a seed exactly as a race does and prints, at
+full float precision, every chunk from the oldest to the newest, the start
+grid, the generator's attempts and retries and, last, "hash <hex>" over the
+whole track.
+  --seed S     the seed, -2147483648 to 4294967295 (read as 32 bits; required)
+  --obj FILE   also write the whole track as a Wavefront OBJ mesh to FILE
+  --help       print this text
+)";
+
 int usage()
 {
-    std::fprintf(stderr, "usage: trackdump --seed S [--obj FILE]\n"
-                         "  S: a seed, -2147483648 to 4294967295 (read as 32 bits)\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 
@@ -77,6 +90,50 @@ const char* orNone(const std::string& name)
 {
     return name.empty() ? "-" : name.c_str();
 }
+
+// %.9g: every float printed this way reads back as the same float.
+void printVec3(const char* label, const glm::vec3& v)
+{
+    std::printf(" %s %.9g %.9g %.9g", label, static_cast<double>(v.x), static_cast<double>(v.y),
+                static_cast<double>(v.z));
+}
+
+void printQuat(const glm::quat& q)
+{
+    std::printf(" rot %.9g %.9g %.9g %.9g", static_cast<double>(q.w), static_cast<double>(q.x),
+                static_cast<double>(q.y), static_cast<double>(q.z));
+}
+
+// A section in world coordinates: the chunk keeps it relative to its offset.
+void printSection(const char* label, const TrackSection& section, const glm::vec3& offset)
+{
+    printVec3(label, section.position + offset);
+    printQuat(section.orientation);
+    std::printf(" width %.9g", static_cast<double>(section.width));
+}
+
+void printTrack(const Track& track)
+{
+    for (auto it = track.chunks().rbegin(); it != track.chunks().rend(); ++it)
+    {
+        const TrackChunk& chunk = **it;
+        const TrackChunkGenerationInfo& info = chunk.getGenerationInfo();
+        std::printf("chunk %d left %s right %s", chunk.getId(), orNone(info.leftBorderSlice),
+                    orNone(info.rightBorderSlice));
+        printSection("start", info.startSection, chunk.getOffset());
+        printSection("end", info.endSection, chunk.getOffset());
+        printVec3("centre", info.bounds.centre);
+        std::printf("\n");
+    }
+    const std::vector<StartPosition>& grid = track.getStartPositions();
+    for (std::size_t n = 0; n < grid.size(); ++n)
+    {
+        std::printf("grid %zu", n + 1);
+        printVec3("pos", grid[n].position);
+        printQuat(grid[n].orientation);
+        std::printf("\n");
+    }
+}
 }
 
 int main(int argc, char** argv)
@@ -86,6 +143,11 @@ int main(int argc, char** argv)
     std::string objPath;
     for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp(argv[i], "--help") == 0)
+        {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
         {
             if (!parseSeed(argv[++i], seed))
@@ -111,15 +173,7 @@ int main(int argc, char** argv)
         TrackGenerator generator(&random, TrackGenerationParameters(50, 8));
         std::unique_ptr<Track> track(generator.generate());
 
-        for (auto it = track->chunks().rbegin(); it != track->chunks().rend(); ++it)
-        {
-            const TrackChunk& chunk = **it;
-            const TrackChunkGenerationInfo& info = chunk.getGenerationInfo();
-            const glm::vec3 end = info.endSection.position + chunk.getOffset();
-            std::printf("chunk %d left %s right %s end %.3f %.3f %.3f width %g\n", chunk.getId(),
-                        orNone(info.leftBorderSlice), orNone(info.rightBorderSlice), end.x, end.y, end.z,
-                        static_cast<double>(info.endSection.width));
-        }
+        printTrack(*track);
         std::printf("attempts %u retries %u\n", generator.getAttempts(), generator.getRetries());
         std::printf("hash %016" PRIx64 "\n", hashTrack(*track));
         std::fflush(stdout);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ class Trackdump : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/trackdump-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "trackdump-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -72,24 +73,84 @@ std::string lastLine(const std::string& text)
 }
 }
 
-TEST_F(Trackdump, PrintsEveryChunkAndTheHash)
+namespace
+{
+// Reads the floats that follow `label` in a line of the dump.
+std::vector<float> fieldsAfter(const std::string& line, const std::string& label, int count)
+{
+    std::vector<float> values;
+    const size_t at = line.find(" " + label + " ");
+    if (at == std::string::npos)
+        return values;
+    std::istringstream in(line.substr(at + label.size() + 2));
+    for (int i = 0; i < count; ++i)
+    {
+        std::string word;
+        in >> word;
+        values.push_back(std::strtof(word.c_str(), nullptr));
+    }
+    return values;
+}
+
+std::vector<float> flat(const glm::vec3& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+std::vector<float> flat(const glm::quat& q)
+{
+    return {q.w, q.x, q.y, q.z};
+}
+
+// Every float of the dump reads back as the very float of the track.
+void expectSection(const std::string& line, const std::string& label, const TrackSection& section,
+                   const glm::vec3& offset)
+{
+    // x y z rot w x y z width w
+    const std::vector<float> fields = fieldsAfter(line, label, 10);
+    ASSERT_EQ(fields.size(), 10u) << line;
+    EXPECT_EQ(std::vector<float>(fields.begin(), fields.begin() + 3), flat(section.position + offset)) << line;
+    EXPECT_EQ(std::vector<float>(fields.begin() + 4, fields.begin() + 8), flat(section.orientation)) << line;
+    EXPECT_EQ(fields[9], section.width) << line;
+}
+}
+
+TEST_F(Trackdump, PrintsEveryChunkAndTheStartGridToTheLastBitAndTheHash)
 {
     const RunResult first = run(executableDirPath("trackdump"), "--seed 5");
     ASSERT_EQ(first.status, 0) << first.output;
+    const std::unique_ptr<Track> track = raceTrack(5);
     std::istringstream lines(first.output);
     std::string line;
     int chunks = 0;
+    unsigned grid = 0;
     while (std::getline(lines, line))
     {
         if (line.rfind("chunk ", 0) == 0)
         {
-            EXPECT_EQ(line.rfind("chunk " + std::to_string(chunks++) + " left BorderWedge", 0), 0u) << line;
+            const int id = chunks++;
+            EXPECT_EQ(line.rfind("chunk " + std::to_string(id) + " left BorderWedge", 0), 0u) << line;
+            const TrackChunk* chunk = track->getChunkConst(id);
+            ASSERT_NE(chunk, nullptr) << line;
+            const TrackChunkGenerationInfo& info = chunk->getGenerationInfo();
+            expectSection(line, "start", info.startSection, chunk->getOffset());
+            expectSection(line, "end", info.endSection, chunk->getOffset());
+            EXPECT_EQ(fieldsAfter(line, "centre", 3), flat(info.bounds.centre)) << line;
+        }
+        else if (line.rfind("grid ", 0) == 0)
+        {
+            ++grid;
+            EXPECT_EQ(line.rfind("grid " + std::to_string(grid) + " pos ", 0), 0u) << line;
+            const StartPosition& start = track->startPosition(grid);
+            EXPECT_EQ(fieldsAfter(line, "pos", 3), flat(start.position)) << line;
+            EXPECT_EQ(fieldsAfter(line, "rot", 4), flat(start.orientation)) << line;
         }
     }
     EXPECT_EQ(chunks, 50);
+    EXPECT_EQ(grid, 8u);
 
     char expected[32];
-    std::snprintf(expected, sizeof expected, "hash %016" PRIx64, hashTrack(*raceTrack(5)));
+    std::snprintf(expected, sizeof expected, "hash %016" PRIx64, hashTrack(*track));
     EXPECT_EQ(lastLine(first.output), expected);
 
     const RunResult second = run(executableDirPath("trackdump"), "--seed 5");
@@ -116,6 +177,10 @@ TEST_F(Trackdump, RejectsBadArguments)
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.output.find("usage: trackdump"), std::string::npos) << args;
     }
+    const RunResult help = run(executableDirPath("trackdump"), "--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--seed", "--obj", "--help"})
+        EXPECT_NE(help.output.find("  " + std::string(option) + " "), std::string::npos) << option;
 }
 
 TEST_F(Trackdump, MissingSlicesStopItWithTheLoadError)
