@@ -19,7 +19,7 @@ int main()
     }
     catch (const std::exception& e)
     {
-        Logger::instance().error("[Korvane] Fatal error: {}", e.what());
+        Logger::instance().error("Fatal error: {}", e.what());
         std::cerr << "korvane: " << e.what() << std::endl;
         return 1;
     }

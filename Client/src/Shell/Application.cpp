@@ -4,8 +4,11 @@
 #include <CEGUI/RendererModules/Ogre/Renderer.h>
 #include <Ogre.h>
 
+#include <filesystem>
+
 #include "ControllerAssignment.h"
 #include "GamepadManager.h"
+#include "Logger/Logger.h"
 #include "SFMLBackgroundMusic.h"
 #include "SFMLClipboardProvider.h"
 #include "SFMLKeyboard.h"
@@ -14,6 +17,7 @@
 #include "StateManager.h"
 #include "Utils.h"
 #include "Window.h"
+#include "X11Support.h"
 #include "Screens/CreditsScreen.h"
 #include "Screens/GameScreen.h"
 #include "Screens/LobbyScreen.h"
@@ -81,12 +85,18 @@ Application::Application()
 
 Application::~Application()
 {
+    // The order matters: the window's render target goes before the engine
+    // root, and the devices before the window they read.
+    Logger::instance().info("Releasing the gamepads, the music, the mouse and the keyboard");
     delete gamepadManager;
     delete music;
     delete mouse;
     delete keyboard;
+    Logger::instance().info("Closing the window");
     delete window;
+    Logger::instance().info("Shutting the engine down");
     delete root;
+    Logger::instance().info("Korvane closed");
 }
 
 void Application::initOgre()
@@ -94,7 +104,11 @@ void Application::initOgre()
     Ogre::LogManager* logManager = new Ogre::LogManager();
     Ogre::Log* log = logManager->createLog(userDataPath("Ogre.log", "Korvane"), true, false, false);
     log->setLogDetail(Ogre::LL_NORMAL);
+    // Screenshots are written there; the engine does not make folders.
+    std::filesystem::create_directories(userDataPath("Screens", "Korvane"));
 
+    // The GL render system needs the display as soon as it loads.
+    requireDisplay();
     root = new Ogre::Root("", "", "");
     menuViewport = nullptr;
 

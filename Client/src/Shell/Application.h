@@ -35,6 +35,8 @@ public:
     Application& operator=(const Application&) = delete;
 
     void run();
+    // The first step of run: the menu and race scene managers and their five cameras.
+    void createSceneManagers();
 
     Ogre::Root* root = nullptr;
     Ogre::Viewport* menuViewport = nullptr;
@@ -55,7 +57,6 @@ private:
     void addResourceLocations();
     void initGUI();
     void initInputAndAudio();
-    void createSceneManagers();
     void registerScreens(class StateManager& stateManager);
 
     SFMLClipboardProvider* clipboardProvider = nullptr;

@@ -13,7 +13,7 @@
 #include <SFML/OpenGL.hpp>
 
 #include "Application.h"
-#include "X11ErrorFilter.h"
+#include "X11Support.h"
 
 std::vector<sf::VideoMode> Window::fullscreenModes;
 
@@ -54,6 +54,7 @@ Window::Window(Application* application, Ogre::Root* root, unsigned width, unsig
                int antiAliasing)
     : application(application), root(root), fullscreen(fullscreen)
 {
+    requireDisplay();
     installX11ErrorFilter();
     openNativeWindow(width, height, fullscreen, antiAliasing);
     sfmlWindow->setFramerateLimit(60);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+// A private X server for client tests: Xvfb with software OpenGL on a display
+// number it picks itself (-displayfd), so parallel tests never collide.
+class XvfbDisplay
+{
+public:
+    XvfbDisplay(int width = 1280, int height = 1024);
+    ~XvfbDisplay();
+
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+    bool ok() const { return !_name.empty(); }
+    const std::string& name() const { return _name; }  // ":N"
+    const std::string& error() const { return _error; }
+
+private:
+    pid_t _pid = -1;
+    std::string _name;
+    std::string _error;
+};
+
+// Runs the program's tests on a private Xvfb: DISPLAY points at it and OpenAL
+// is silenced (no sound card here) unless a test chose a driver itself. The
+// server goes only after the last test and the process then ends at once:
+// X connections that libraries keep open to the end must not see it go.
+int runTestsOnXvfb(int argc, char** argv, int width = 1280, int height = 1024);
