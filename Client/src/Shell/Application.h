@@ -21,6 +21,7 @@ class ControllerAssignment;
 class BackgroundMusic;
 class SoundManager;
 class SFMLClipboardProvider;
+class StateManager;
 
 // Brings the client up (settings, engine, window, resources, GUI, devices,
 // audio), registers the screens and runs the main loop. Screens read its
@@ -37,6 +38,8 @@ public:
     void run();
     // The first step of run: the menu and race scene managers and their five cameras.
     void createSceneManagers();
+    // The second: one instance of each of the seven screens, registered by name.
+    void registerScreens(StateManager& stateManager);
 
     Ogre::Root* root = nullptr;
     Ogre::Viewport* menuViewport = nullptr;
@@ -57,7 +60,6 @@ private:
     void addResourceLocations();
     void initGUI();
     void initInputAndAudio();
-    void registerScreens(class StateManager& stateManager);
 
     SFMLClipboardProvider* clipboardProvider = nullptr;
 };
