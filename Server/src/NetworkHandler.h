@@ -56,7 +56,6 @@ public:
     void releaseClient(Network::Server::Client* client, bool destroy) override;
 
     LobbyServer& getLobby() { return lobby; }
-    GameServer& getGame() { return game; }
 
 private:
     // Web registration with the account service (ZELKServer). Kept in these

@@ -64,7 +64,6 @@ public:
     bool isDone() const { return m_done; }
     void complete();
     std::pair<uint16_t, std::string> response() const { return {m_status, m_body}; }
-    const HTTPRequestText& requestText() const { return m_request; }
     float elapsed() const { return m_elapsed; }
 
     static std::string statusText(int code);

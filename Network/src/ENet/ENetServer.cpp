@@ -121,11 +121,6 @@ void ENetServer::Client::sendTimeBeforeGameStart(std::uint32_t seconds)
 
 // ---------------------------------------------------------------- Server
 
-Network::Server* createENetServer()
-{
-    return new ENetServer();
-}
-
 ENetServer::ENetServer()
 {
     GOOGLE_PROTOBUF_VERIFY_VERSION;
@@ -551,13 +546,6 @@ ENetServer::Client* ENetServer::findBySerial(std::uint64_t serial)
     std::lock_guard<std::mutex> lock(_registryMutex);
     auto it = _clientsBySerial.find(serial);
     return it == _clientsBySerial.end() ? nullptr : it->second;
-}
-
-ENetServer::Client* ENetServer::findById(std::uint32_t id)
-{
-    std::lock_guard<std::mutex> lock(_registryMutex);
-    auto it = _clientsById.find(id);
-    return it == _clientsById.end() ? nullptr : it->second;
 }
 
 void ENetServer::releaseClient(Network::Server::Client* base, bool destroy)

@@ -40,12 +40,10 @@ public:
                                     bool authRequired, const std::vector<std::string>& playerNames) override;
         void sendTimeBeforeGameStart(std::uint32_t seconds) override;
 
-        bool isAdmitted() const { return _admitted; }
         // False once the connection has closed (for a pending client whose
         // answer is still being decided).
         bool isConnected();
         std::uint32_t getId() const { return _id; }
-        std::uint64_t getSerial() const { return _serial; }
 
     private:
         friend class ENetServer;
@@ -110,7 +108,6 @@ private:
     void registerClient(Client* client, std::uint32_t id);
     void removeClient(Client* client);
     Client* findBySerial(std::uint64_t serial);
-    Client* findById(std::uint32_t id);
 
     void sendTo(std::uint64_t serial, const std::vector<std::uint8_t>& bytes, Reliability reliability);
     // To every admitted player's open connection but the one with serial
@@ -150,9 +147,6 @@ private:
 
     detail::FaultLog _faults;
 };
-
-// A stopped server with an empty registry; the caller owns it.
-Network::Server* createENetServer();
 
 } // namespace ENet
 } // namespace Network
