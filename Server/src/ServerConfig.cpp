@@ -91,7 +91,8 @@ unsigned ServerConfig::getMaxPlayerCount() const
 unsigned ServerConfig::getMinPlayerCount() const
 {
     const unsigned configured = static_cast<unsigned>(getInt(MinPlayerCount, 1));
-    return std::min(configured, MaxRacers);
+    // Waiting for more players than the server admits would wait forever.
+    return std::min(configured, std::max(1u, getMaxPlayerCount()));
 }
 
 void ServerConfig::dump() const

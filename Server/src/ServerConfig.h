@@ -46,7 +46,7 @@ public:
     // capped at the start positions of a track.
     unsigned getMaxPlayerCount() const;
     // The number of players the lobby waits for: MinPlayerCount (at least 1),
-    // capped like MaxPlayerCount so that a full server still races.
+    // capped at getMaxPlayerCount so that a full server still races.
     unsigned getMinPlayerCount() const;
 
     void dump() const;

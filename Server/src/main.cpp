@@ -88,9 +88,9 @@ static int run(int argc, char** argv)
         Logger::instance().info("MaxPlayerCount is {}, but a race has {} start positions: admitting at most {} players",
                                 configuredMax, ServerConfig::MaxRacers, ServerConfig::MaxRacers);
     const int configuredMin = config.getInt(MinPlayerCount, 1);
-    if (configuredMin > static_cast<int>(ServerConfig::MaxRacers))
-        Logger::instance().info("MinPlayerCount is {}, but a race has {} start positions: waiting for {} players",
-                                configuredMin, ServerConfig::MaxRacers, ServerConfig::MaxRacers);
+    if (configuredMin > static_cast<int>(config.getMinPlayerCount()))
+        Logger::instance().info("MinPlayerCount is {}, but at most {} players are admitted: waiting for {} players",
+                                configuredMin, config.getMaxPlayerCount(), config.getMinPlayerCount());
 
     // Only a registering server talks HTTP; the others skip the TLS set-up
     // (about 2 MB resident).

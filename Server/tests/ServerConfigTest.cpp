@@ -191,6 +191,8 @@ TEST_F(ServerConfigTest, AdmittedPlayersAreCappedAtTheStartPositions)
     EXPECT_EQ(loaded("[Game]\nMinPlayerCount=10\nMaxPlayerCount=10\n").getMinPlayerCount(), 8u);
     EXPECT_EQ(loaded("[Game]\nMinPlayerCount=3\n").getMinPlayerCount(), 3u);
     EXPECT_EQ(loaded("[Game]\nMinPlayerCount=0\n").getMinPlayerCount(), 1u);
+    EXPECT_EQ(loaded("[Game]\nMinPlayerCount=8\nMaxPlayerCount=3\n").getMinPlayerCount(), 3u);
+    EXPECT_EQ(loaded("[Game]\nMinPlayerCount=2\nMaxPlayerCount=0\n").getMinPlayerCount(), 1u);
 }
 
 TEST(ServerLogText, EscapesControlCharactersAndBackslashes)
@@ -200,4 +202,9 @@ TEST(ServerLogText, EscapesControlCharactersAndBackslashes)
     EXPECT_EQ(escapeForLog(std::string("x\0y", 3)), "x\\x00y");
     EXPECT_EQ(escapeForLog("t\tb\\\x1b\x7f"), "t\\tb\\\\\\x1b\\x7f");
     EXPECT_EQ(escapeForLog("\xc3\xa9t\xc3\xa9"), "\xc3\xa9t\xc3\xa9");
+
+    // Text from another host: a bounded prefix, escaped, and its length.
+    EXPECT_EQ(boundedForLog("alice", 5), "alice");
+    EXPECT_EQ(boundedForLog("alice!", 5), "alice... (6 bytes)");
+    EXPECT_EQ(boundedForLog(std::string(200000, 'x') + "\n").size(), 64u + std::string("... (200001 bytes)").size());
 }
