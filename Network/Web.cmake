@@ -56,9 +56,7 @@ function(korvane_web_server_tests)
   if(TARGET KorvaneBot AND TARGET server)
     korvane_add_test(web_secure_server
       SOURCES ${tests_dir}/SecureServerTest.cpp ${tests_dir}/WebTestMain.cpp
-              ${CMAKE_SOURCE_DIR}/Server/tests/ServerProcess.cpp
-      LIBS KorvaneWebTestSupport KorvaneBot NO_MAIN TIMEOUT 120)
-    target_include_directories(web_secure_server PRIVATE ${CMAKE_SOURCE_DIR}/Server/tests)
+      LIBS KorvaneWebTestSupport KorvaneServerTestSupport KorvaneBot NO_MAIN TIMEOUT 120)
     add_dependencies(web_secure_server server)
   endif()
 endfunction()

@@ -11,6 +11,26 @@
 
 #include <vector>
 
+namespace
+{
+constexpr int ErrorInvalidCredentials = 3;
+
+// UTF-8 characters: every byte that does not continue a sequence.
+std::size_t characterCount(const std::string& text)
+{
+    std::size_t count = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xc0) != 0x80)
+            ++count;
+    return count;
+}
+} // namespace
+
+bool LobbyServer::isAcceptableLogin(const std::string& login)
+{
+    return !login.empty() && login.size() <= MaxLoginBytes && characterCount(login) <= MaxLoginCharacters;
+}
+
 LobbyServer::LobbyServer(INetworkHandler* handler) : handler(handler) {}
 
 std::size_t LobbyServer::missingPlayers() const
@@ -99,6 +119,8 @@ void LobbyServer::onAuthenticationRequest(Network::Server::Client* client, const
     int error = -1;
     if (protocolVersion != Network::PROTOCOL_VERSION)
         error = 4;
+    else if (!isAcceptableLogin(login))
+        error = ErrorInvalidCredentials;
     else if (handler->getConfig()->getBool(RequireAuthentification))
     {
         if (token)

@@ -23,6 +23,13 @@ public:
         Start = 3         // the main loop starts a race; kept for the whole race
     };
 
+    // A login is a name shown on every player's screen and in every message
+    // that lists the players: it must fit there (and in one packet).
+    static constexpr std::size_t MaxLoginCharacters = 32;
+    static constexpr std::size_t MaxLoginBytes = 4 * MaxLoginCharacters;
+    // Not empty, at most MaxLoginCharacters UTF-8 characters and MaxLoginBytes.
+    static bool isAcceptableLogin(const std::string& login);
+
     explicit LobbyServer(INetworkHandler* handler);
 
     void update(float dt);

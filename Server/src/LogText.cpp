@@ -28,3 +28,10 @@ std::string escapeForLog(const std::string& text)
     }
     return out;
 }
+
+std::string boundedForLog(const std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return escapeForLog(text);
+    return escapeForLog(text.substr(0, limit)) + "... (" + std::to_string(text.size()) + " bytes)";
+}

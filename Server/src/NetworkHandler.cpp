@@ -7,6 +7,7 @@
 #include "IPlayerManager.h"
 #include "LogText.h"
 #include "Logger/Logger.h"
+#include "PlayerManager.h"
 #include "ServerConfig.h"
 #include "ZELKServer.h"
 
@@ -113,8 +114,9 @@ void NetworkHandler::acceptPlayer(Network::Server::Client* client, const std::st
     int error = -1;
     if (players->getPlayerCount() >= config->getMaxPlayerCount())
         error = 0;
-    else if (players->hasPlayerNamed(login))
-        error = 1;
+    else if (players->hasPlayerNamed(login) ||
+             players->applyToPlayer(PlayerManager::idFromName(login), [](IPlayer&) {}))
+        error = 1; // ids come from the login: two players under one id cannot be told apart
     if (error >= 0)
     {
         client->sendAuthError(error);

@@ -146,7 +146,7 @@ void ZELKServer::dropClosedConnections()
     for (auto& [login, client] : pendingChecks) {
         if (client && !isConnected(client)) {
             Logger::instance().info("Authentication of {} dropped: the connection closed during the token check",
-                                    escapeForLog(login));
+                                    boundedForLog(login, 128));
             handler->releaseClient(client, true);
             client = nullptr;
         }
@@ -159,7 +159,7 @@ void ZELKServer::checkToken(Network::Server::Client* client, const std::string& 
     // connection that asked for it.
     if (pendingChecks.count(login)) {
         Logger::instance().info("Authentication of {} refused: a token check for this login is already pending",
-                                escapeForLog(login));
+                                boundedForLog(login, 128));
         client->sendAuthError(ErrorLoginTaken);
         handler->releaseClient(client, true);
         return;
@@ -173,7 +173,7 @@ void ZELKServer::onRegister(Network::IZELKServer* server, bool ok)
     if (ok)
         registered = true;
     else
-        Logger::instance().info("ZELK Error on Register: {}", escapeForLog(server->lastError()));
+        Logger::instance().info("ZELK Error on Register: {}", boundedForLog(server->lastError(), 200));
     answered = true;
 }
 
@@ -181,7 +181,7 @@ void ZELKServer::onPing(Network::IZELKServer* server, bool ok)
 {
     if (ok)
         return;
-    Logger::instance().info("ZELK Error on Ping: {}", escapeForLog(server->lastError()));
+    Logger::instance().info("ZELK Error on Ping: {}", boundedForLog(server->lastError(), 200));
     registered = false;
     pingFailure = true;
 }
@@ -191,7 +191,7 @@ void ZELKServer::onUnregister(Network::IZELKServer* server, bool ok)
     if (ok)
         registered = false;
     else
-        Logger::instance().info("ZELK Error on Unregister: {}", escapeForLog(server->lastError()));
+        Logger::instance().info("ZELK Error on Unregister: {}", boundedForLog(server->lastError(), 200));
     answered = true;
 }
 
@@ -200,6 +200,6 @@ void ZELKServer::onCheckToken(Network::IZELKServer* server, bool ok, const std::
     std::lock_guard<std::mutex> lock(resultsMutex);
     resultsWaiting = true;
     if (!ok)
-        Logger::instance().info("ZELK Error on CheckToken({}): {}", escapeForLog(login), escapeForLog(server->lastError()));
+        Logger::instance().info("ZELK Error on CheckToken({}): {}", boundedForLog(login, 128), boundedForLog(server->lastError(), 200));
     checkResults[login] = ok;
 }

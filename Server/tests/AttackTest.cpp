@@ -1,0 +1,104 @@
+// The real server program on loopback under attack from one host (the
+// attack client on 127.0.0.2) while honest bots on 127.0.0.1 play.
+#include "AttackClient.h"
+#include "Protocol.h"
+#include "ServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <unordered_map>
+#include <utility>
+
+using namespace ServerTests;
+
+namespace
+{
+// Two different logins that get the same player id: a birthday search over
+// short logins, as an attacker would run it.
+std::pair<std::string, std::string> loginsWithOneId()
+{
+    std::unordered_map<std::uint32_t, std::string> seen;
+    for (std::uint64_t n = 0;; ++n)
+    {
+        const std::string login = "p" + std::to_string(n);
+        const auto [it, inserted] = seen.emplace(playerIdOf(login), login);
+        if (!inserted)
+            return {it->second, login};
+    }
+}
+
+std::size_t longestLine(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::size_t longest = 0;
+    for (std::string line; std::getline(lines, line);)
+        longest = std::max(longest, line.size());
+    return longest;
+}
+
+class Attack : public ServerFixture
+{
+protected:
+    std::string log() const { return readFile(server.serverFolder() + "/server.log"); }
+};
+} // namespace
+
+TEST_F(Attack, LoginWithATakenIdIsRefusedAndLeavesNoGhost)
+{
+    const auto [first, second] = loginsWithOneId();
+    ASSERT_NE(first, second);
+    ASSERT_EQ(playerIdOf(first), playerIdOf(second));
+
+    startServer("[Game]\nMaxPlayerCount=4\nMinPlayerCount=2\nSecondsBeforeGameStart=1\n");
+    Bot& victim = addBot(botNamed(first));
+    const std::uint32_t victimId = admitted(victim);
+
+    AttackClient attacker;
+    ASSERT_TRUE(attacker.connect(port, 2));
+    attacker.authenticate(0, second);
+    ASSERT_TRUE(AttackClient::waitUntil([&] { return !attacker.authErrors().empty(); }, 10s));
+    EXPECT_EQ(attacker.authErrors(), std::vector<int>{1});
+    EXPECT_TRUE(attacker.admissions().empty());
+
+    // No ghost holds the lobby: the second honest player makes two and the
+    // race starts; the attacker goes on trying during the race.
+    Bot& other = addBot(botNamed("other", BotOptions::Driving::Idle));
+    admitted(other);
+    const auto racing = victim.waitFor(BotEvent::WarmUpTime, 20s);
+    ASSERT_TRUE(racing) << server.output();
+    attacker.authenticate(1, second);
+    EXPECT_TRUE(victim.waitUntil([&](const std::vector<BotEvent>&) { return victim.now() > racing->time + 3.0; },
+                                 10s));
+    EXPECT_LT(longestPositionGap(victim.events(), victimId, racing->time, racing->time + 3.0), 0.1);
+    EXPECT_EQ(victim.count(BotEvent::PlayerJoined), 1u); // only the other honest player
+    EXPECT_TRUE(attacker.admissions().empty());
+}
+
+TEST_F(Attack, LoginsMustBeNamesThatFitOnAScreen)
+{
+    startServer("[Game]\nMaxPlayerCount=8\nMinPlayerCount=8\n");
+    std::string widest;
+    for (int i = 0; i < 32; ++i)
+        widest += "\xc3\xa9"; // 32 characters in 64 bytes
+    const std::string logins[] = {"", std::string(33, 'm'), widest + "e", std::string(200 * 1024, 'x'), widest};
+
+    AttackClient attacker;
+    ASSERT_TRUE(attacker.connect(port, std::size(logins)));
+    for (std::size_t i = 0; i < std::size(logins); ++i)
+        attacker.authenticate(i, logins[i]);
+    // An empty login and one over 32 characters are invalid credentials (3);
+    // the 32-character one is admitted.
+    ASSERT_TRUE(AttackClient::waitUntil([&] { return attacker.authErrors().size() >= 3; }, 10s));
+    EXPECT_EQ(attacker.authErrors(), (std::vector<int>{3, 3, 3}));
+    ASSERT_TRUE(AttackClient::waitUntil([&] { return attacker.admissions().size() == 1; }, 10s));
+
+    // An honest player still joins and learns the widest name.
+    Bot& honest = addBot(botNamed("honest"));
+    admitted(honest);
+    const auto players = honest.events(BotEvent::AuthSuccess)[0].players;
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players.begin()->second, widest);
+    EXPECT_EQ(attacker.admissions().size(), 1u); // the 200 KB login was never admitted
+    EXPECT_LT(longestLine(log()), 512u);
+}
