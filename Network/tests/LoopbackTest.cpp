@@ -1,7 +1,10 @@
+#include <chrono>
+
 #include <enet/enet.h>
 
 #include "LoopbackHelpers.h"
 #include "TestLog.h"
+#include "UnresolvableHost.h"
 
 #include "Packets.pb.h"
 #include "Protocol.h"
@@ -337,7 +340,11 @@ TEST(LoopbackConnect, ClosedPortFailsAfterAboutSixSeconds)
 TEST(LoopbackConnect, UnresolvableHostFailsAtOnce)
 {
     Network::ENet::ENetClient client;
-    EXPECT_FALSE(client.connect("no-such-host.invalid", 7896));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.connect(UNRESOLVABLE_HOST, 7896));
+    // Refused by the resolver itself; waiting on a DNS server would take
+    // seconds, and a connection attempt 6.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     client.disconnect();
     client.disconnect();
 }

@@ -23,6 +23,7 @@
 #include "Runtime/Lobby.h"
 #include "Runtime/NetworkHandler.h"
 #include "TestDoubles.h"
+#include "UnresolvableHost.h"
 
 namespace
 {
@@ -163,7 +164,7 @@ TEST(NetworkHandlerLife, HostThatDoesNotResolveStillReportsConnectionFailed)
 {
     NetworkHandler handler("lost");
     Screen screen(&handler);
-    handler.connect("no-such-host.invalid", 7896);
+    handler.connect(UNRESOLVABLE_HOST, 7896);
     const auto start = Clock::now();
     while (screen.calls.empty() && millisecondsSince(start) < 10000) {
         handler.dispatchLobbyEvents(screen);

@@ -12,6 +12,7 @@
 #include "Curl/CurlZELKClient.h"
 #include "Curl/CurlZELKHelper.h"
 #include "StandIn.h"
+#include "UnresolvableHost.h"
 #include "WebTestSupport.h"
 
 using namespace Network;
@@ -187,7 +188,7 @@ TEST_F(Transport, UnresolvableHostFailsToConnect)
 {
     ZELKEndpoint endpoint;
     endpoint.scheme = "http";
-    endpoint.host = "no-such-host.invalid";
+    endpoint.host = UNRESOLVABLE_HOST;
     endpoint.requestTimeout = 60.0f;  // a slow resolver still ends in a failure, not a time-out
     makeClient(endpoint);
     WebTestSupport::Call call = pingOnce();
