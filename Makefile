@@ -1,11 +1,20 @@
 # The two set-up commands of the README:
-#   make run    installs what is missing, builds, and starts the program
+#   make run    installs what is missing, builds the program, and starts it
 #   make test   installs what is missing, builds, and runs every test
-# Options: SANITIZE=1 (address + undefined), TSAN=1 (threads), BUILD_TYPE=Debug|Release|RelWithDebInfo
+# Also: make server (builds and starts the dedicated server), make build,
+# make bench, make clean (removes every build tree).
+# Options: SANITIZE=1 (address + undefined), TSAN=1 (threads), BUILD_TYPE=Debug|Release|RelWithDebInfo,
+# JOBS=N (parallel jobs, also for the second tree of the determinism check), ARGS="..." (for run and server)
 BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= 0
 TSAN ?= 0
 JOBS ?= $(shell nproc)
+# The program `make run` builds and starts.
+RUN_PROGRAM = server
+
+# The build runs make inside make: without this every step of it prints
+# "Entering/Leaving directory" lines.
+MAKEFLAGS += --no-print-directory
 
 ifeq ($(SANITIZE),1)
   BUILD_DIR ?= build-asan
@@ -17,7 +26,7 @@ else
   BUILD_DIR ?= build
 endif
 
-.PHONY: deps configure build test run bench clean
+.PHONY: deps configure build test run server bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,11 +40,23 @@ build: configure
 test: build
 	@bash scripts/run-tests.sh $(BUILD_DIR) $(JOBS)
 
-run: build
-	@$(BUILD_DIR)/bin/server $(ARGS)
+# Builds only what the program needs, not every test and benchmark, then
+# starts it with ARGS.
+define start_program
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(1)
+	@$(BUILD_DIR)/bin/$(1) $(ARGS)
+endef
+
+run: configure
+	$(call start_program,$(RUN_PROGRAM))
+
+server: configure
+	$(call start_program,server)
 
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD_DIR)
 
+# Every build tree: the ones of each option, the determinism check's
+# second tree and a BUILD_DIR of the caller's choice.
 clean:
-	rm -rf build build-asan build-tsan build-debug build-release *.configure.log
+	rm -rf $(wildcard build*/) $(BUILD_DIR) $(BUILD_DIR).configure.log *.configure.log

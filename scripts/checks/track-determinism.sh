@@ -3,10 +3,11 @@
 # only the seed. Builds trackdump a second time with the other build type
 # (Debug when the main build is optimised, Release otherwise) and compares
 # the track hashes of a few seeds with the main build's trackdump.
-# Usage: track-determinism.sh <main build dir>
+# Usage: track-determinism.sh <main build dir> [parallel jobs]
 set -euo pipefail
 
-main_build=${1:?usage: track-determinism.sh <main build dir>}
+main_build=${1:?usage: track-determinism.sh <main build dir> [parallel jobs]}
+jobs=${2:-$(nproc)}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 case "$main_build" in /*) ;; *) main_build="$root/$main_build" ;; esac
 other_build="$root/build-determinism"
@@ -34,7 +35,7 @@ cmake -S "$root" -B "$other_build" -DCMAKE_BUILD_TYPE="$other_type" \
   ${cxx:+-DCMAKE_CXX_COMPILER="$cxx"} ${cc:+-DCMAKE_C_COMPILER="$cc"} \
   -DKORVANE_SANITIZE=OFF -DKORVANE_TSAN=OFF \
   > "$other_build/determinism-configure.log" 2>&1 || { cat "$other_build/determinism-configure.log"; exit 1; }
-cmake --build "$other_build" -j "$(nproc)" --target trackdump > "$other_build/determinism-build.log" 2>&1 \
+cmake --build "$other_build" -j "$jobs" --target trackdump > "$other_build/determinism-build.log" 2>&1 \
   || { tail -n 50 "$other_build/determinism-build.log"; exit 1; }
 
 home=$(mktemp -d)
