@@ -94,7 +94,7 @@ int run(int argc, char** argv, const std::vector<Case>& cases)
         std::string self = argv[0], flag = "--case", index = std::to_string(i), path = result;
         char* childArgv[] = {&self[0], &flag[0], &index[0], &path[0], nullptr};
         std::string displayVar = "DISPLAY=" + display.name(), homeVar = "XDG_DATA_HOME=" + folder,
-                    audioVar = "ALSOFT_DRIVERS=null";
+                    audioVar = "ALSOFT_DRIVERS=null", cacheVar = "MESA_SHADER_CACHE_DISABLE=true";
         std::vector<char*> envp;
         for (char** e = environ; *e != nullptr; ++e)
         {
@@ -104,6 +104,7 @@ int run(int argc, char** argv, const std::vector<Case>& cases)
         envp.push_back(&displayVar[0]);
         envp.push_back(&homeVar[0]);
         envp.push_back(&audioVar[0]);
+        envp.push_back(&cacheVar[0]);
         envp.push_back(nullptr);
         // The engine's and the audio library's chatter goes to a file.
         const std::string output = folder + "/output.txt";

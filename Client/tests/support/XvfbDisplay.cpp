@@ -102,6 +102,8 @@ int runTestsOnXvfb(int argc, char** argv, int width, int height)
     }
     setenv("DISPLAY", display->name().c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // Mesa would keep compiled shaders under the user's cache folder.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     int result = RUN_ALL_TESTS();
     std::fflush(stdout);
     std::fflush(stderr);

@@ -26,7 +26,8 @@ private:
 };
 
 // Runs the program's tests on a private Xvfb: DISPLAY points at it and OpenAL
-// is silenced (no sound card here) unless a test chose a driver itself. The
+// is silenced (no sound card here) unless a test chose a driver itself, and
+// Mesa keeps no shader cache in the user's home. The
 // server goes only after the last test and the process then ends at once:
 // X connections that libraries keep open to the end must not see it go.
 int runTestsOnXvfb(int argc, char** argv, int width = 1280, int height = 1024);
