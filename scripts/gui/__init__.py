@@ -1,0 +1,1 @@
+"""Generators of the client's GUI resources (see scripts/make-gui-resources.py)."""
