@@ -7,6 +7,7 @@
                                              our own HUD pictures in the same texture
   imagesets/Background.imageset + .png       our star field and race grid
   fonts/*.font + DejaVu faces                the ten fonts (fonts-dejavu-core)
+  layouts/*.layout                           the screens' layouts (scripts/gui/layouts/)
 
 Needs python3, ImageMagick, libcegui-mk2-data and fonts-dejavu-core (all in
 scripts/install-deps.sh). The output is committed; rerun after changing a
@@ -19,9 +20,10 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from gui import fonts, skin  # noqa: E402
+from gui.layouts import ALL as LAYOUTS  # noqa: E402
 
 RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
-FOLDERS = ("schemes", "looknfeel", "imagesets", "fonts")
+FOLDERS = ("schemes", "looknfeel", "imagesets", "fonts", "layouts")
 
 
 def main():
@@ -37,6 +39,9 @@ def main():
     skin.write_scheme(data, out["schemes"])
     skin.write_licence(data, out)
     fonts.write_fonts(out["fonts"])
+    for layout in LAYOUTS:
+        with open(os.path.join(out["layouts"], layout.FILE), "w", encoding="utf-8") as f:
+            f.write(layout.build().xml())
     print("GUI resources written to", os.path.normpath(RESOURCES))
 
 

@@ -8,7 +8,7 @@ import shutil
 import subprocess
 
 from . import artwork
-from .magick import convert
+from .magick import convert, size_of
 
 SKIN_NAME = "Korvane"
 # Imagery and fonts are drawn 1:1 on a 600-pixel-high window and scale with its height.
@@ -75,7 +75,6 @@ def _recoloured_skin(data, tmp):
 
 def write_texture(data, tmp, out_dir):
     """Korvane.png: the recoloured skin and our pictures. Returns {image name: (x, y, w, h)}."""
-    from .magick import size_of
     placed = {}
     layers = ["-size", "%dx%d" % ATLAS_SIZE, "xc:none", _recoloured_skin(data, tmp), "-geometry", "+0+0", "-composite"]
     for name, make, (x, y) in ATLAS:
