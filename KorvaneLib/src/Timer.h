@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+
 // Target of a Timer.
 class ITimeoutable
 {
@@ -15,8 +18,13 @@ public:
 class Timer
 {
 public:
+    using Sleep = std::function<void(std::chrono::nanoseconds)>;
+
     // The target is not owned. The period is truncated to whole milliseconds.
     Timer(ITimeoutable* target, float periodMs);
+    // The loop sleeps through `sleep` instead of the thread's own sleep (a
+    // test sees the exact length asked for).
+    Timer(ITimeoutable* target, float periodMs, Sleep sleep);
     virtual ~Timer() = default;
 
     // Blocks until the target's onTimeout returns false.
@@ -25,4 +33,5 @@ public:
 private:
     ITimeoutable* _target;
     float _periodMs;
+    Sleep _sleep;
 };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,20 @@ TEST(Timer, StopsAfterOneCallWhenTheTargetSaysSo)
     // 10.9 is truncated to 10 ms.
     EXPECT_GE(target.measured[0], 0.010f);
     EXPECT_GE(total, target.measured[0]);
+}
+
+TEST(Timer, SleepsThePeriodTruncatedToWholeMilliseconds)
+{
+    const std::pair<float, long long> cases[] = {{10.9f, 10}, {10.0f, 10}, {50.999f, 50}, {0.9f, 0}};
+    for (const auto& c : cases)
+    {
+        std::vector<std::chrono::nanoseconds> asked;
+        RecordingTarget target(2, 0);
+        Timer timer(&target, c.first, [&](std::chrono::nanoseconds period) { asked.push_back(period); });
+        timer.run();
+        EXPECT_EQ(asked, std::vector<std::chrono::nanoseconds>(2, std::chrono::milliseconds(c.second))) << c.first;
+        EXPECT_EQ(target.measured.size(), 2u) << c.first;
+    }
 }
 
 TEST(Timer, TimeSpentInTheTargetIsNotMeasured)
