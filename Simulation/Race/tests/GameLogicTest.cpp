@@ -560,3 +560,18 @@ TEST(GameLogic, SameSeedSameRace)
     };
     EXPECT_EQ(run(5), run(5));
 }
+
+TEST(GameLogic, AutopilotInputsCountOnlyWhileRacing)
+{
+    Race race(SERVER, 2);
+    Autopilot pilot(race.logic);
+    race.logic.start(1);
+    pilot.drive();
+    EXPECT_EQ(race.ships[0]->getControls().getThrust(), 0.0f);
+    race.logic.update(1.0f);
+    race.logic.update(1.0f);
+    ASSERT_EQ(race.logic.getState(), IGameLogic::Racing);
+    pilot.drive();
+    EXPECT_EQ(race.ships[0]->getControls().getThrust(), 1.0f);
+    EXPECT_EQ(race.ships[1]->getControls().getThrust(), 1.0f);
+}

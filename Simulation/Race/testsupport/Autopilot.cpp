@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -29,13 +30,24 @@ void Autopilot::drive()
     Track* track = _logic.getTrack();
     if (track == nullptr || track->isEmpty())
         return;
+    // The inputs go in through the race's own entry, as the server's input
+    // messages do, so they count only while the race is on. It takes the
+    // player manager's lock: collect during the pass, apply after it.
+    struct Command
+    {
+        int id;
+        float turn;
+    };
+    std::vector<Command> commands;
     _logic.getPlayerManager()->forEachPlayer([&](IPlayer& player) {
         if (!player.isAlive() || player.hasFinished())
             return;
-        player.setControls(steer(*track, player, _lookAhead), 1.0f, 0.0f, 0.0f);
+        commands.push_back({player.getId(), steer(*track, player, _lookAhead)});
         if (player.hasBonus())
             player.requestBonusUse();
     });
+    for (const Command& command : commands)
+        _logic.setPlayerInput(command.id, command.turn, 1.0f, 0.0f, 0.0f);
 }
 
 float Autopilot::steer(Track& track, const IPlayer& player, float lookAhead)

@@ -6,7 +6,9 @@ class Track;
 
 // Drives every racing ship of a logic: steers toward the centre line a
 // little ahead, full thrust, and uses a bonus as soon as it holds one.
-// Call drive() before each update of the logic, on the race's thread.
+// The inputs go through IGameLogic::setPlayerInput, so they count only
+// while the race is on. Call drive() before each update of the logic, on
+// the race's thread.
 class Autopilot
 {
 public:
