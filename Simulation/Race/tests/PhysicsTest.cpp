@@ -42,22 +42,8 @@ glm::vec3 forward(const Movement& m)
     return m.orientation * glm::vec3(1, 0, 0);
 }
 
-struct PhysicsTest : testing::Test
+struct PhysicsTest : testing::Test, PhysicsRig
 {
-    void SetUp() override
-    {
-        logic.addListener(&listener);
-        physics.setTrack(track.get());
-    }
-    void TearDown() override { logic.removeListener(&listener); }
-
-    IPlayer& addShip(const std::string& name, const Movement& at)
-    {
-        IPlayer* p = players.addPlayer(name);
-        p->setMovement(at);
-        return *p;
-    }
-
     // "First" moving at 50 along the track into "Second", resting 2 ahead.
     std::pair<IPlayer*, IPlayer*> addClosingPair()
     {
@@ -68,17 +54,11 @@ struct PhysicsTest : testing::Test
         b.position.x += 2.0f;
         return {&addShip("First", a), &addShip("Second", b)};
     }
-
-    GameLogic logic{true, false};
-    RecordingListener listener;
-    std::unique_ptr<Track> track = makeStraightTrack(6);
-    RacePhysics physics{logic.getPlayerManager(), logic.getBonusManager(), logic.getMineManager()};
-    IPlayerManager& players = *logic.getPlayerManager();
 };
 
-struct LongTrackTest : PhysicsTest
+struct LongTrackTest : testing::Test, PhysicsRig
 {
-    LongTrackTest() { track = makeStraightTrack(40); }
+    LongTrackTest() : PhysicsRig(40) {}
 };
 }
 
@@ -391,6 +371,7 @@ TEST(ProjectionTable, HeaderAndOneLinePerShipAndStep)
     const ScopedDataHome dataHome("proj");
     const std::string home = dataHome.path();
     auto track = makeStraightTrack(14);
+    const glm::vec3 behind(-103.0f, 1.0f, 0.0f);
     {
         RacePhysics physics(logic.getPlayerManager(), logic.getBonusManager(), logic.getMineManager());
         EXPECT_TRUE(physics.isProjectionLogOpen());
@@ -399,6 +380,11 @@ TEST(ProjectionTable, HeaderAndOneLinePerShipAndStep)
         p->setMovement(restingOn(*track, 12, 0.5f));
         IPlayer* q = logic.getPlayerManager()->addPlayer("Q");
         q->setMovement(restingOn(*track, 3, 0.5f));
+        // 3 behind the start of chunk 0: the projection takes the mirror
+        // image's parameter 3 / 200 = 0.015, ahead of the start, so the
+        // point lies behind its centre-line point and local x is negative.
+        IPlayer* r = logic.getPlayerManager()->addPlayer("R");
+        r->setMovement(Movement(behind, glm::vec3(0.0f), 0.0f));
         physics.update(0.01f, false);
         physics.update(0.01f, false);
     }
@@ -406,10 +392,19 @@ TEST(ProjectionTable, HeaderAndOneLinePerShipAndStep)
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "SplineParam,Error");
     EXPECT_EQ(lines[1].rfind("12.5,", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind("3.5,", 0), 0u) << lines[2];
+    // The error column is the size of the along-track offset, never signed.
+    const float along = track->getChunkConst(0)->project(behind).local.x;
+    ASSERT_LT(along, -3.0f);
+    float param = 0.0f;
+    float error = 0.0f;
+    char comma = 0;
+    std::istringstream(lines[3]) >> param >> comma >> error;
+    EXPECT_NEAR(param, 0.015f, 1e-5f) << lines[3];
+    EXPECT_NEAR(error, -along, 1e-4f) << lines[3];
 }
 
 namespace

@@ -5,6 +5,7 @@
 #include "GameLogic.h"
 #include "IBonus.h"
 #include "IPlayer.h"
+#include "IPlayerManager.h"
 #include "Mine.h"
 #include "Track.h"
 #include "TrackChunk.h"
@@ -124,4 +125,26 @@ Movement restingOn(const Track& track, int chunkId, float t, float height)
     Movement movement(frame.position + frame.orientation * glm::vec3(0.0f, height, 0.0f), glm::vec3(0.0f), 0.0f);
     movement.orientation = frame.orientation;
     return movement;
+}
+
+PhysicsRig::PhysicsRig(int chunkCount)
+    : logic(true, false),
+      track(makeStraightTrack(chunkCount)),
+      physics(logic.getPlayerManager(), logic.getBonusManager(), logic.getMineManager()),
+      players(*logic.getPlayerManager())
+{
+    logic.addListener(&listener);
+    physics.setTrack(track.get());
+}
+
+PhysicsRig::~PhysicsRig()
+{
+    logic.removeListener(&listener);
+}
+
+IPlayer& PhysicsRig::addShip(const std::string& name, const Movement& at)
+{
+    IPlayer* p = players.addPlayer(name);
+    p->setMovement(at);
+    return *p;
 }

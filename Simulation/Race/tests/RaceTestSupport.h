@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "GameLogic.h"
 #include "IGameLogicListener.h"
 #include "Movement.h"
+#include "RacePhysics.h"
+#include "Track.h"
 
-class GameLogic;
 class IGameLogic;
 class IPlayer;
-class Track;
+class IPlayerManager;
 
 // Records every event as one text line with its payload.
 class RecordingListener : public IGameLogicListener
@@ -52,3 +54,19 @@ std::unique_ptr<Track> makeStraightTrack(int chunkCount);
 // The movement of a ship resting `height` above the centre line of the
 // chunk at parameter t, facing along the track.
 Movement restingOn(const Track& track, int chunkId, float t, float height = 1.0f);
+
+// A logic's managers and a motion law of their own over a straight test
+// track (see makeStraightTrack), with a listener that records every event.
+struct PhysicsRig
+{
+    explicit PhysicsRig(int chunkCount = 6);
+    ~PhysicsRig();
+
+    IPlayer& addShip(const std::string& name, const Movement& at);
+
+    GameLogic logic;
+    RecordingListener listener;
+    std::unique_ptr<Track> track;
+    RacePhysics physics;
+    IPlayerManager& players;
+};
