@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "BonusManager.h"
 #include "IBonus.h"
@@ -38,10 +39,17 @@ constexpr float GRID_HEIGHT = 1.5f;
 }
 
 GameLogic::GameLogic(bool authoritative, bool singlePlayer)
+    : GameLogic(authoritative, singlePlayer, std::make_unique<WELL512Random>())
+{
+}
+
+GameLogic::GameLogic(bool authoritative, bool singlePlayer, std::unique_ptr<ARandomNumberGenerator> random)
     : _authoritative(authoritative),
       _singlePlayer(singlePlayer),
-      _random(new WELL512Random())
+      _random(std::move(random))
 {
+    if (!_random)
+        _random = std::make_unique<WELL512Random>();
     _playerManager.reset(new PlayerManager(this));
     _bonusManager.reset(new BonusManager(this, _random.get(), _singlePlayer));
     _mineManager.reset(new MineManager(this));

@@ -11,12 +11,12 @@
 #include "Countdown.h"
 #include "IGameLogic.h"
 
+class ARandomNumberGenerator;
 class BonusManager;
 class MineManager;
 class PlayerManager;
 class RacePhysics;
 class TrackChunk;
-class WELL512Random;
 
 // One race. Three roles, chosen by the two constructor flags:
 //   local race in the client   authoritative = true,  singlePlayer = (one local player)
@@ -34,7 +34,11 @@ class WELL512Random;
 class GameLogic : public IGameLogic, public CountdownListener
 {
 public:
+    // The race draws from a WELL512Random of its own.
     GameLogic(bool authoritative, bool singlePlayer);
+    // The race draws from the given generator instead (tests script the
+    // draws with it); generateTrack seeds it like the WELL512.
+    GameLogic(bool authoritative, bool singlePlayer, std::unique_ptr<ARandomNumberGenerator> random);
     ~GameLogic() override;
 
     GameLogic(const GameLogic&) = delete;
@@ -89,7 +93,7 @@ private:
     State _state = Created;
     State _savedState = Created;
 
-    std::unique_ptr<WELL512Random> _random;
+    std::unique_ptr<ARandomNumberGenerator> _random;
     std::unique_ptr<Track> _track;
     int _seed = 0;
     Countdown _countdown{0, nullptr};

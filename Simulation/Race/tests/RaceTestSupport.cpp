@@ -148,3 +148,18 @@ IPlayer& PhysicsRig::addShip(const std::string& name, const Movement& at)
     p->setMovement(at);
     return *p;
 }
+
+int ScriptedRandom::next()
+{
+    if (!_armed)
+        return WELL512Random::next();
+    if (_script.empty())
+    {
+        ++_unscriptedDraws;
+        return 0;
+    }
+    const int value = _script.front();
+    _script.pop_front();
+    ++_scriptedDraws;
+    return value;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "Movement.h"
 #include "RacePhysics.h"
 #include "Track.h"
+#include "WELL512Random.h"
 
 class IGameLogic;
 class IPlayer;
@@ -69,4 +72,25 @@ struct PhysicsRig
     std::unique_ptr<Track> track;
     RacePhysics physics;
     IPlayerManager& players;
+};
+
+// A WELL512 whose draws, once armed, come from a script instead: the track
+// is generated from the seed as usual, then the race draws what the test
+// wrote. A draw beyond the script gives 0 and is counted.
+class ScriptedRandom : public WELL512Random
+{
+public:
+    void arm() { _armed = true; }
+    void push(const std::vector<int>& values) { _script.insert(_script.end(), values.begin(), values.end()); }
+    int next() override;
+
+    std::size_t scriptedDraws() const { return _scriptedDraws; }
+    std::size_t unscriptedDraws() const { return _unscriptedDraws; }
+    std::size_t left() const { return _script.size(); }
+
+private:
+    bool _armed = false;
+    std::deque<int> _script;
+    std::size_t _scriptedDraws = 0;
+    std::size_t _unscriptedDraws = 0;
 };
