@@ -561,6 +561,50 @@ TEST(GameLogic, SameSeedSameRace)
     EXPECT_EQ(run(5), run(5));
 }
 
+TEST(GameLogic, MirrorMovesLikeTheServerUntilTheFirstServerOnlyEffect)
+{
+    Race server(SERVER, 3, 23);
+    Race mirror(MIRROR, 3, 23);
+    server.logic.start(0);
+    mirror.logic.start(0);
+    const char* serverOnly[] = {"collided", "tookBonus", "mineSpawned", "mineCollision"};
+    auto serverOnlySeen = [&] {
+        return std::any_of(std::begin(serverOnly), std::end(serverOnly),
+                           [&](const char* e) { return server.listener.count(e) > 0; });
+    };
+    int agreed = 0;
+    for (int i = 0; i < 60 * 40 && server.logic.getState() == IGameLogic::Racing; ++i)
+    {
+        for (std::size_t k = 0; k < server.ships.size(); ++k)
+        {
+            const float turn = Autopilot::steer(server.track(), *server.ships[k], 30.0f);
+            server.logic.setPlayerInput(server.ships[k]->getId(), turn, 1.0f, 0.0f, 0.0f);
+            mirror.logic.setPlayerInput(mirror.ships[k]->getId(), turn, 1.0f, 0.0f, 0.0f);
+        }
+        server.logic.update(TICK);
+        mirror.logic.update(TICK);
+        if (serverOnlySeen())
+            continue;
+        for (std::size_t k = 0; k < server.ships.size(); ++k)
+        {
+            const Movement& s = server.ships[k]->getMovement();
+            const Movement& m = mirror.ships[k]->getMovement();
+            ASSERT_EQ(m.position, s.position) << "ship " << k << ", update " << i;
+            ASSERT_EQ(m.velocity, s.velocity) << "ship " << k << ", update " << i;
+            ASSERT_EQ(m.orientation, s.orientation) << "ship " << k << ", update " << i;
+            ASSERT_EQ(m.yawRate, s.yawRate) << "ship " << k << ", update " << i;
+        }
+        ++agreed;
+    }
+    // The same track, the same motion law, the same inputs: apart only once
+    // the server applies what the mirror learns from messages.
+    EXPECT_GT(agreed, 120);
+    EXPECT_TRUE(serverOnlySeen());
+    EXPECT_EQ(server.listener.named("chunkRemoved"), mirror.listener.named("chunkRemoved"));
+    EXPECT_GT(server.listener.count("bonusCreated"), 0u);
+    EXPECT_EQ(mirror.listener.count("bonusCreated"), 0u);
+}
+
 TEST(GameLogic, AutopilotInputsCountOnlyWhileRacing)
 {
     Race race(SERVER, 2);
