@@ -1,7 +1,6 @@
 // A short scripted race whose outcome was worked out without the project's
 // code, by golden_race.py in this folder (run it to see the numbers and how
 // far single precision alone moves them).
-#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,12 +51,6 @@ struct GoldenRaceTest : testing::Test, PhysicsRig
 {
     GoldenRaceTest() : PhysicsRig(40) {}
 };
-
-float headingOf(const Movement& m)
-{
-    const glm::vec3 f = m.orientation * glm::vec3(1, 0, 0);
-    return std::atan2(f.z, f.x);
-}
 }
 
 TEST_F(GoldenRaceTest, TwoShipsOverThreeHundredStepsEndWhereTheLawSays)

@@ -2,7 +2,6 @@
 // against values worked out by hand from the law (ship mass 10, so every
 // force divides by 10; on the straight test track up is +Y, the ship faces
 // +X and its right is +Z, the centre line is y = z = 0, the width 48).
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -91,12 +90,6 @@ const LawCase LAW_CASES[] = {
     {"falling beside the track, beyond the fall distance", {200, 0, 62}, {0, 0, 0}, 0, 0, 0, 0, 0.1f,
      {200, 1, 0}, {0, 0, 0}, 0, true},
 };
-
-float headingOf(const Movement& m)
-{
-    const glm::vec3 f = m.orientation * glm::vec3(1, 0, 0);
-    return std::atan2(f.z, f.x);
-}
 
 void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance, const std::string& what)
 {

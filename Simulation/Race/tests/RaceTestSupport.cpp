@@ -1,5 +1,6 @@
 #include "RaceTestSupport.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "GameLogic.h"
@@ -125,6 +126,12 @@ Movement restingOn(const Track& track, int chunkId, float t, float height)
     Movement movement(frame.position + frame.orientation * glm::vec3(0.0f, height, 0.0f), glm::vec3(0.0f), 0.0f);
     movement.orientation = frame.orientation;
     return movement;
+}
+
+float headingOf(const Movement& movement)
+{
+    const glm::vec3 f = movement.orientation * glm::vec3(1.0f, 0.0f, 0.0f);
+    return std::atan2(f.z, f.x);
 }
 
 PhysicsRig::PhysicsRig(int chunkCount)

@@ -58,6 +58,10 @@ std::unique_ptr<Track> makeStraightTrack(int chunkCount);
 // chunk at parameter t, facing along the track.
 Movement restingOn(const Track& track, int chunkId, float t, float height = 1.0f);
 
+// The angle of a ship's forward axis in the track plane of the straight test
+// track, from +X towards +Z (where a positive turn steers).
+float headingOf(const Movement& movement);
+
 // A logic's managers and a motion law of their own over a straight test
 // track (see makeStraightTrack), with a listener that records every event.
 struct PhysicsRig
