@@ -10,7 +10,7 @@ SANITIZE ?= 0
 TSAN ?= 0
 JOBS ?= $(shell nproc)
 # The program `make run` builds and starts.
-RUN_PROGRAM = server
+RUN_PROGRAM = korvane
 
 # The build runs make inside make: without this every step of it prints
 # "Entering/Leaving directory" lines.
