@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedDataHome.h"
+
 extern char** environ;
 
 XvfbDisplay::XvfbDisplay(int width, int height)
@@ -93,11 +95,15 @@ int runTestsOnXvfb(int argc, char** argv, int width, int height)
     // Listing the tests (as the build does to discover them) needs no display.
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    // Every test process gets a per-user folder of its own: ctest runs the
+    // cases of one program side by side, and they write korvane.cfg.
+    ScopedDataHome* home = new ScopedDataHome("client");
     XvfbDisplay* display = new XvfbDisplay(width, height);
     if (!display->ok())
     {
         std::fprintf(stderr, "%s\n", display->error().c_str());
         delete display;
+        delete home;
         return 1;
     }
     setenv("DISPLAY", display->name().c_str(), 1);
@@ -108,5 +114,6 @@ int runTestsOnXvfb(int argc, char** argv, int width, int height)
     std::fflush(stdout);
     std::fflush(stderr);
     delete display;
+    delete home;
     _exit(result);
 }
