@@ -6,4 +6,7 @@ class CreditsScreen : public AState
 {
 public:
     CreditsScreen(StateManager* stateManager, Application* application);
+
+private:
+    CEGUI::Window* backButton;  // "Back" of "Credits.layout"
 };
