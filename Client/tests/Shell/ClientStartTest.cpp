@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 namespace
 {
 // Waits for the window and for the first frames to be on screen.
-unsigned long waitForMenu(ClientProcess& client, X11Probe& probe)
+unsigned long waitForMenu(X11Probe& probe)
 {
     unsigned long window = probe.waitForWindow("Korvane", 30s);
     if (window == 0)
@@ -47,7 +47,7 @@ TEST(ClientStart, FirstStartOpensTheMenuWritesItsFilesAndClosesCleanly)
     client.start();  // from the temporary folder, not the program's own
     X11Probe probe;
     ASSERT_TRUE(probe.ok());
-    unsigned long window = waitForMenu(client, probe);
+    unsigned long window = waitForMenu(probe);
     ASSERT_NE(window, 0u) << client.output();
 
     int width = 0, height = 0;
@@ -83,7 +83,7 @@ TEST(ClientStart, TheMouseCursorFollowsThePointer)
     ClientProcess client;
     client.start();
     X11Probe probe;
-    unsigned long window = waitForMenu(client, probe);
+    unsigned long window = waitForMenu(probe);
     ASSERT_NE(window, 0u) << client.output();
 
     // Two captures with the pointer in two places: the pixels under the
