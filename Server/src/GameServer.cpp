@@ -12,6 +12,7 @@
 #include "Movement.h"
 #include "NetworkRecords.h"
 
+#include <chrono>
 #include <cstdlib>
 
 GameServer::GameServer(INetworkHandler* handler) : handler(handler)
@@ -21,6 +22,8 @@ GameServer::GameServer(INetworkHandler* handler) : handler(handler)
 
 GameServer::~GameServer()
 {
+    if (preparation.valid())
+        preparation.wait();
     handler->getGameLogic()->removeListener(this);
 }
 
@@ -28,7 +31,6 @@ void GameServer::start()
 {
     IGameLogic* logic = handler->getGameLogic();
     const int seed = std::rand();
-    logic->generateTrack(seed);
 
     allReady = false;
     readyPlayers.clear();
@@ -36,10 +38,24 @@ void GameServer::start()
     readyWait = 0.0f;
     logic->getPlayerManager()->forEachPlayer(
         [this](IPlayer& player) { readyPlayers[static_cast<uint32_t>(player.getId())] = false; });
+
+    // The same draws and the same track as generating it here; meanwhile the
+    // logic stays Created and only its locked player list is used.
+    preparation = std::async(std::launch::async, [logic, seed] { logic->generateTrack(seed); });
+}
+
+bool GameServer::finishPreparation()
+{
+    if (!preparation.valid() || preparation.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    preparation.get();
+    return true;
 }
 
 void GameServer::update(float dt)
 {
+    if (isPreparing())
+        return;
     IGameLogic* logic = handler->getGameLogic();
     logic->update(dt);
 

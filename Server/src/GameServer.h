@@ -4,6 +4,7 @@
 #include "Server.h"
 
 #include <cstdint>
+#include <future>
 #include <unordered_map>
 
 class INetworkHandler;
@@ -22,8 +23,15 @@ public:
     explicit GameServer(INetworkHandler* handler);
     ~GameServer() override;
 
-    // Draws the seed, generates the track and marks every player not ready.
+    // Draws the seed, marks every player not ready and has the logic generate
+    // the track on a thread of its own: the track, its meshes and its physics
+    // world take longer than many passes, and the loop must go on serving
+    // everybody meanwhile. Nothing else touches the logic until then.
     void start();
+    bool isPreparing() const { return preparation.valid(); }
+    // True once, in the first pass after the track is ready (the logic is
+    // then TrackReady); the seed message goes out then.
+    bool finishPreparation();
     void update(float dt);
 
     void onPlayerReady(Network::Server::Client* client, uint32_t id) override;
@@ -56,4 +64,5 @@ private:
     bool allReady = false;
     float broadcastTimer = 0.0f;
     float readyWait = 0.0f;
+    std::future<void> preparation;
 };

@@ -19,6 +19,8 @@ public:
     // ask for it at each use instead of keeping it.
     virtual IGameLogic* getGameLogic() = 0;
     virtual ServerConfig* getConfig() = 0;
+    // A race is being prepared or run: nobody is admitted meanwhile.
+    virtual bool raceUnderWay();
 
     // Admits a player whose request passed the version and token checks; it
     // answers the client itself (admission or refusal) and tells the others.

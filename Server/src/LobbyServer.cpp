@@ -79,7 +79,7 @@ void LobbyServer::restartCountdown()
 void LobbyServer::onNewConnection(Network::Server::Client* client)
 {
     onServerInformationsRequest(client);
-    if (handler->getGameLogic()->getState() != GameLogic::Created)
+    if (handler->raceUnderWay())
         client->disconnect();
 }
 
@@ -110,7 +110,7 @@ void LobbyServer::onServerInformationsRequest(Network::Server::Client* client)
 void LobbyServer::onAuthenticationRequest(Network::Server::Client* client, const std::string& protocolVersion,
                                           const std::string& login, const std::string* token)
 {
-    if (handler->getGameLogic()->getState() != GameLogic::Created)
+    if (handler->raceUnderWay())
     {
         handler->releaseClient(client, true);
         return;

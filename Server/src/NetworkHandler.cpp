@@ -75,11 +75,10 @@ bool NetworkHandler::onTimeout(float dt)
     server->receive(lobby, game);
     lobby.update(dt);
 
-    if (lobby.getState() == LobbyServer::Start && logic->getState() == GameLogic::Created)
-    {
+    if (lobby.getState() == LobbyServer::Start && !raceUnderWay())
         game.start();
+    if (game.finishPreparation())
         server->sendGameStarted(logic->getSeed());
-    }
 
     game.update(dt);
 
@@ -102,9 +101,19 @@ bool NetworkHandler::onTimeout(float dt)
     return !stopRequested.load();
 }
 
+bool INetworkHandler::raceUnderWay()
+{
+    return getGameLogic()->getState() != IGameLogic::Created;
+}
+
+bool NetworkHandler::raceUnderWay()
+{
+    return game.isPreparing() || logic->getState() != GameLogic::Created;
+}
+
 void NetworkHandler::acceptPlayer(Network::Server::Client* client, const std::string& login)
 {
-    if (logic->getState() != GameLogic::Created)
+    if (raceUnderWay())
     {
         releaseClient(client, true);
         return;

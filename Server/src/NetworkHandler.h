@@ -50,6 +50,7 @@ public:
     Network::Server* getServer() override { return server.get(); }
     IGameLogic* getGameLogic() override { return logic.get(); }
     ServerConfig* getConfig() override { return config; }
+    bool raceUnderWay() override;
 
     void acceptPlayer(Network::Server::Client* client, const std::string& login) override;
     void checkToken(Network::Server::Client* client, const std::string& login, const std::string& token) override;

@@ -5,6 +5,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -32,6 +33,12 @@ ENetAddress serverAddress(std::uint16_t port)
     return address;
 }
 
+struct ProbeRecord
+{
+    AttackClient* client;
+    std::chrono::steady_clock::time_point sent;
+};
+
 // Swallows every datagram before ENet sees it: nothing is acknowledged.
 int ENET_CALLBACK dropEverything(ENetHost*, ENetEvent*)
 {
@@ -46,6 +53,7 @@ AttackClient::~AttackClient()
     running = false;
     if (thread.joinable())
         thread.join();
+    probed.reset(); // what the host frees now was never acknowledged
     if (host)
         enet_host_destroy(host); // no goodbye: the server sees the peers time out
 }
@@ -68,6 +76,8 @@ bool AttackClient::connect(std::uint16_t port, std::size_t count, std::chrono::m
     }
     running = true;
     thread = std::thread([this] { serviceLoop(); });
+    if (timeout.count() == 0)
+        return true;
     return waitUntil(
         [this, count] {
             std::lock_guard<std::mutex> lock(mutex);
@@ -105,6 +115,8 @@ void AttackClient::serviceLoop()
         {
             std::lock_guard<std::mutex> lock(mutex);
             ENetEvent event;
+            if (probed)
+                probe();
             while (enet_host_service(host, &event, 0) > 0)
             {
                 for (std::size_t i = 0; i < peers.size(); ++i)
@@ -124,6 +136,50 @@ void AttackClient::serviceLoop()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+void AttackClient::startProbing(std::size_t index, std::chrono::milliseconds period)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    probed = index;
+    probePeriod = period;
+    lastProbe = {};
+}
+
+std::chrono::milliseconds AttackClient::longestAcknowledgement() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return longestWait;
+}
+
+void AttackClient::probe()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastProbe < probePeriod)
+        return;
+    lastProbe = now;
+    const std::uint8_t ready = Network::ID_PLAYER_READY;
+    ENetPacket* packet = enet_packet_create(&ready, 1, ENET_PACKET_FLAG_RELIABLE);
+    packet->userData = new ProbeRecord{this, now};
+    packet->freeCallback = &AttackClient::acknowledged;
+    if (enet_peer_send(peers.at(*probed), 0, packet) < 0)
+        enet_packet_destroy(packet);
+    enet_host_flush(host);
+}
+
+void AttackClient::acknowledged(ENetPacket* packet)
+{
+    // A reliable packet is freed once the server has acknowledged it (or
+    // when its connection is gone); runs inside ENet, under the mutex.
+    auto* record = static_cast<ProbeRecord*>(packet->userData);
+    AttackClient* client = record->client;
+    if (client->probed && client->peers.at(*client->probed)->state == ENET_PEER_STATE_CONNECTED)
+    {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - record->sent);
+        client->longestWait = std::max(client->longestWait, waited);
+    }
+    delete record;
 }
 
 void AttackClient::handle(const std::uint8_t* data, std::size_t size)

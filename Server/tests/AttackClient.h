@@ -32,7 +32,7 @@ public:
 
     // Opens `count` connections to the server and services them (they
     // acknowledge and answer pings) until the client is destroyed. True when
-    // all of them were accepted within the time-out.
+    // all of them were accepted within the time-out (with none: at once).
     bool connect(std::uint16_t port, std::size_t count = 1,
                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Sends `count` connection requests from hosts that are destroyed right
@@ -51,6 +51,13 @@ public:
     // Raw bytes on connection `index`.
     void sendRaw(std::size_t index, const std::vector<std::uint8_t>& bytes);
 
+    // From now on connection `index` sends a reliable message (one the
+    // server drops) every `period`, and the longest wait for the server's
+    // acknowledgement is kept: the server acknowledges in its loop, so this
+    // is the longest time its loop was away.
+    void startProbing(std::size_t index, std::chrono::milliseconds period);
+    std::chrono::milliseconds longestAcknowledgement() const;
+
     // Connections the server has not closed.
     std::size_t openConnections() const;
     // Messages received with this id, over every connection.
@@ -66,6 +73,8 @@ public:
 private:
     void serviceLoop();
     void handle(const std::uint8_t* data, std::size_t size);
+    void probe();
+    static void acknowledged(struct _ENetPacket* packet);
 
     std::string source;
     mutable std::mutex mutex; // the host, the peers and what was received
@@ -75,6 +84,10 @@ private:
     std::map<std::uint8_t, std::size_t> counts;
     std::vector<int> errors;
     std::vector<std::uint32_t> ids;
+    std::optional<std::size_t> probed;
+    std::chrono::milliseconds probePeriod{0};
+    std::chrono::steady_clock::time_point lastProbe;
+    std::chrono::milliseconds longestWait{0};
     std::atomic<bool> running{false};
     std::thread thread;
 };

@@ -102,3 +102,27 @@ TEST_F(Attack, LoginsMustBeNamesThatFitOnAScreen)
     EXPECT_EQ(attacker.admissions().size(), 1u); // the 200 KB login was never admitted
     EXPECT_LT(longestLine(log()), 512u);
 }
+
+TEST_F(Attack, RaceStartDoesNotStallTheLoop)
+{
+    startServer("[Game]\nMaxPlayerCount=2\nMinPlayerCount=2\nSecondsBeforeGameStart=1\n");
+    // A connection that measures how long the server's loop takes to
+    // acknowledge it, across the race start (within its 10 s to authenticate).
+    AttackClient probe;
+    ASSERT_TRUE(probe.connect(port));
+    probe.startProbing(0, 5ms);
+
+    Bot& alice = addBot(botNamed("alice"));
+    Bot& bob = addBot(botNamed("bob", BotOptions::Driving::Idle));
+    const std::uint32_t aliceId = admitted(alice);
+    admitted(bob);
+    const auto started = alice.waitFor(BotEvent::GameStarted, 10s);
+    ASSERT_TRUE(started) << server.output();
+    const auto racing = alice.waitFor(BotEvent::WarmUpTime, 10s);
+    ASSERT_TRUE(racing) << server.output();
+    EXPECT_LT(probe.longestAcknowledgement(), 50ms);
+
+    // The position stream flows from its first message on.
+    ASSERT_TRUE(alice.waitUntil([&](const std::vector<BotEvent>&) { return alice.now() > racing->time + 2.0; }, 10s));
+    EXPECT_LT(longestPositionGap(alice.events(), aliceId, started->time, racing->time + 2.0), 0.1);
+}

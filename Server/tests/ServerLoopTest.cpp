@@ -161,8 +161,10 @@ TEST_F(ServerLoop, ZeroSecondsStartsOnTheFollowingUpdate)
     EXPECT_EQ(lobbyState(), LobbyServer::CountingDown);
     pass();
     EXPECT_EQ(lobbyState(), LobbyServer::Start);
-    EXPECT_EQ(raceState(), GameLogic::TrackReady); // the race was started in the same pass
+    // The race was started in the same pass; its track is prepared off the loop.
+    EXPECT_TRUE(handler->raceUnderWay());
     ASSERT_TRUE(passUntil(alice, BotEvent::GameStarted));
+    EXPECT_EQ(raceState(), GameLogic::TrackReady);
     EXPECT_EQ(alice.events(BotEvent::GameStarted)[0].a, handler->getGameLogic()->getSeed());
 }
 
