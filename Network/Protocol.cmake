@@ -17,6 +17,7 @@ add_library(KorvaneNetwork STATIC
   ${KORVANE_NET_DIR}/src/Protocol.cpp
   ${KORVANE_NET_DIR}/src/ENet/ENetClient.cpp
   ${KORVANE_NET_DIR}/src/ENet/ENetServer.cpp
+  ${KORVANE_NET_DIR}/src/ENet/ConnectionGuard.cpp
 )
 target_include_directories(KorvaneNetwork PUBLIC ${KORVANE_NET_DIR}/src)
 target_link_libraries(KorvaneNetwork PUBLIC KorvaneProto KorvaneLib glm::glm PkgConfig::ENET)
@@ -45,6 +46,7 @@ if(KORVANE_FUZZ)
     ${KORVANE_NET_DIR}/fuzz/FuzzNetwork.cpp
     ${KORVANE_NET_DIR}/src/Protocol.cpp
     ${KORVANE_NET_DIR}/src/ENet/ENetServer.cpp
+    ${KORVANE_NET_DIR}/src/ENet/ConnectionGuard.cpp
     ${KORVANE_NET_DIR}/src/ENet/ENetClient.cpp)
   target_include_directories(fuzz_network PRIVATE ${KORVANE_NET_DIR}/src)
   target_link_libraries(fuzz_network PRIVATE KorvaneProto KorvaneLib glm::glm PkgConfig::ENET)

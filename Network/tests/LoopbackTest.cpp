@@ -17,12 +17,19 @@ TEST_F(Loopback, ClientMessagesReachTheServerHandlers)
     admitKnownLogins();
     Remote& remote = connect();
     remote.client.requestServerInformations();
-    remote.client.authenticate("bob");
     remote.client.authenticateWithToken("bob", "tok\x01en");
-    ASSERT_TRUE(pumpUntil([&] { return lobby.count("auth ") == 2 && lobby.has("info request"); }));
-    EXPECT_TRUE(lobby.has("auth 20150806 bob -"));
+    // A connection awaits one answer at a time: its second request is ignored.
+    remote.client.authenticate("bob");
+    ASSERT_TRUE(pumpUntil([&] {
+        return lobby.has("info request") &&
+               TestLog::contains("[Network] Ignored authentication request from connection 1, which awaits an answer");
+    }));
     EXPECT_TRUE(lobby.has("auth 20150806 bob tok\x01en"));
-    // Two undecided requests of one connection: two pending clients.
+    Remote& other = connect();
+    other.client.authenticate("bob");
+    ASSERT_TRUE(pumpUntil([&] { return lobby.count("auth ") == 2; }));
+    EXPECT_TRUE(lobby.has("auth 20150806 bob -"));
+    // Two undecided requests of two connections: two pending clients.
     EXPECT_EQ(server.pendingCount(), 2u);
     EXPECT_EQ(server.registeredCount(), 0u);
 
@@ -36,10 +43,10 @@ TEST_F(Loopback, ClientMessagesReachTheServerHandlers)
     EXPECT_TRUE(TestLog::contains("[Network] Dropped message 147 from a connection that is not admitted"));
 
     // Admit the pending request later, as a token check would.
-    ServerClient* pending = undecided.back();
+    ServerClient* pending = undecided.front();
     pending->sendAuthSuccess(42, {{7, "ann"}, {3, "cy"}});
     server.releaseClient(pending, false);
-    server.releaseClient(undecided.front(), true);
+    server.releaseClient(undecided.back(), true);
     EXPECT_EQ(server.pendingCount(), 0u);
     EXPECT_EQ(server.registeredCount(), 1u);
     ASSERT_TRUE(pumpUntil([&] { return remote.lobby.has("auth ok 42 3:cy;7:ann;"); }));
@@ -217,9 +224,36 @@ TEST_F(Loopback, RefusedConnectionIsClosedAndFullServerStillAnswers)
     third.client.authenticate("third");
     ASSERT_TRUE(pumpUntil([&] { return third.lobby.has("auth error 0"); }));
 
-    // Beyond every slot: accepted and closed at once, the lobby never sees it.
-    Remote& waiting = connect(); // first + waiting fill both slots
+    // Beyond every slot: accepted and closed at once, the lobby never sees
+    // it. One player's slots and 32 spare ones: first, waiting and four
+    // connections from each of eight other addresses (no address may hold
+    // more than four awaiting admission) fill them.
+    Remote& waiting = connect();
     (void)waiting;
+    std::vector<ENetHost*> fillers;
+    ENetAddress target{};
+    enet_address_set_host_ip(&target, "127.0.0.1");
+    target.port = port;
+    for (int a = 2; a < 10; ++a)
+    {
+        ENetAddress source{};
+        enet_address_set_host_ip(&source, ("127.0.0." + std::to_string(a)).c_str());
+        fillers.push_back(enet_host_create(&source, 4, 2, 0, 0));
+        ASSERT_NE(fillers.back(), nullptr);
+        for (int c = 0; c < 4; ++c)
+            enet_host_connect(fillers.back(), &target, 2, 0);
+    }
+    const std::size_t before = lobby.count("new");
+    ASSERT_TRUE(pumpUntil([&] {
+        for (ENetHost* filler : fillers)
+        {
+            ENetEvent event;
+            while (enet_host_service(filler, &event, 0) > 0)
+                if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    enet_packet_destroy(event.packet);
+        }
+        return lobby.count("new") == before + 32;
+    }));
     const std::size_t connections = lobby.count("new");
     remotes.push_back(std::make_unique<Remote>());
     Remote& extra = *remotes.back();
@@ -227,6 +261,8 @@ TEST_F(Loopback, RefusedConnectionIsClosedAndFullServerStillAnswers)
     ASSERT_TRUE(pumpUntil([&] { return extra.lobby.has("disconnected"); }));
     EXPECT_EQ(extra.lobby.calls(), (std::vector<std::string>{"connected", "auth error 0", "disconnected"}));
     EXPECT_EQ(lobby.count("new"), connections);
+    for (ENetHost* filler : fillers)
+        enet_host_destroy(filler);
 }
 
 TEST_F(Loopback, ClosedConnectionIsNeverMistakenForItsSuccessor)
@@ -236,8 +272,13 @@ TEST_F(Loopback, ClosedConnectionIsNeverMistakenForItsSuccessor)
     admitKnownLogins(); // nobody known: every request stays pending
     Remote& early = connect();
     early.client.authenticate("early");
+    // A connection awaits one answer at a time: its second request is ignored.
     early.client.authenticate("early");
+    Remote& late = connect();
+    late.client.authenticate("late");
     ASSERT_TRUE(pumpUntil([&] { return undecided.size() == 2; }));
+    pumpFor(100);
+    EXPECT_EQ(undecided.size(), 2u);
     ServerClient* refuse = undecided[0];
     ServerClient* admitLater = undecided[1];
     EXPECT_GT(refuse->getPing(), 0u);
@@ -245,7 +286,11 @@ TEST_F(Loopback, ClosedConnectionIsNeverMistakenForItsSuccessor)
     EXPECT_TRUE(static_cast<Network::ENet::ENetServer::Client*>(refuse)->isConnected());
 
     early.client.disconnect();
-    ASSERT_TRUE(pumpUntil([&] { return !static_cast<Network::ENet::ENetServer::Client*>(refuse)->isConnected(); }));
+    late.client.disconnect();
+    ASSERT_TRUE(pumpUntil([&] {
+        return !static_cast<Network::ENet::ENetServer::Client*>(refuse)->isConnected() &&
+               !static_cast<Network::ENet::ENetServer::Client*>(admitLater)->isConnected();
+    }));
     EXPECT_EQ(lobby.count("left"), 0u);
     EXPECT_EQ(refuse->getPing(), 0u);
 

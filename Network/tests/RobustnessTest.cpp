@@ -269,9 +269,11 @@ TEST_F(Loopback, GarbageBurstLeavesTheServerServing)
         if (i % 50 == 0)
             pump();
     }
-    mallory.client.requestServerInformations();
-    stranger.client.requestServerInformations();
-    ASSERT_TRUE(pumpUntil([&] { return lobby.count("info request") >= 2; }, 5000));
+    // Their own requests wait behind their garbage, over their budgets; the
+    // server goes on serving everybody else.
+    Remote& probe = connect();
+    probe.client.requestServerInformations();
+    ASSERT_TRUE(pumpUntil([&] { return lobby.count("info request") >= 1; }, 5000));
 
     // A flood writes a bounded number of lines, whatever its length.
     std::size_t faultLines = 0;

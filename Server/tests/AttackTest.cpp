@@ -28,6 +28,14 @@ std::pair<std::string, std::string> loginsWithOneId()
     }
 }
 
+std::size_t countOf(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 std::size_t longestLine(const std::string& text)
 {
     std::istringstream lines(text);
@@ -81,17 +89,21 @@ TEST_F(Attack, LoginsMustBeNamesThatFitOnAScreen)
     std::string widest;
     for (int i = 0; i < 32; ++i)
         widest += "\xc3\xa9"; // 32 characters in 64 bytes
-    const std::string logins[] = {"", std::string(33, 'm'), widest + "e", std::string(200 * 1024, 'x'), widest};
+
+    const std::string logins[] = {"", std::string(33, 'm'), widest + "e", std::string(200 * 1024, 'x')};
 
     AttackClient attacker;
     ASSERT_TRUE(attacker.connect(port, std::size(logins)));
     for (std::size_t i = 0; i < std::size(logins); ++i)
         attacker.authenticate(i, logins[i]);
-    // An empty login and one over 32 characters are invalid credentials (3);
-    // the 32-character one is admitted.
+    // An empty login and one over 32 characters are invalid credentials (3).
     ASSERT_TRUE(AttackClient::waitUntil([&] { return attacker.authErrors().size() >= 3; }, 10s));
     EXPECT_EQ(attacker.authErrors(), (std::vector<int>{3, 3, 3}));
-    ASSERT_TRUE(AttackClient::waitUntil([&] { return attacker.admissions().size() == 1; }, 10s));
+    // 32 characters are admitted.
+    AttackClient widestName("127.0.0.3");
+    ASSERT_TRUE(widestName.connect(port));
+    widestName.authenticate(0, widest);
+    ASSERT_TRUE(AttackClient::waitUntil([&] { return widestName.admissions().size() == 1; }, 10s));
 
     // An honest player still joins and learns the widest name.
     Bot& honest = addBot(botNamed("honest"));
@@ -99,8 +111,63 @@ TEST_F(Attack, LoginsMustBeNamesThatFitOnAScreen)
     const auto players = honest.events(BotEvent::AuthSuccess)[0].players;
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players.begin()->second, widest);
-    EXPECT_EQ(attacker.admissions().size(), 1u); // the 200 KB login was never admitted
+    EXPECT_TRUE(attacker.admissions().empty()); // the 200 KB login was never admitted
     EXPECT_LT(longestLine(log()), 512u);
+}
+
+TEST_F(Attack, IdleAndVanishedPeersCannotFillTheServer)
+{
+    startServer("[Game]\nMaxPlayerCount=8\nMinPlayerCount=8\n");
+    // Connection requests from hosts that vanish right after, then
+    // connections that never authenticate, from four addresses.
+    AttackClient::connectAndVanish("127.0.0.2", port, 40);
+    std::vector<std::unique_ptr<AttackClient>> idle;
+    for (const char* source : {"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"})
+    {
+        idle.push_back(std::make_unique<AttackClient>(source));
+        idle.back()->connect(port, 8, 0ms);
+    }
+    // No address holds more than four connections awaiting admission.
+    for (const auto& attacker : idle)
+    {
+        EXPECT_TRUE(AttackClient::waitUntil([&] { return attacker->openConnections() >= 4; }, 5s));
+        EXPECT_EQ(attacker->openConnections(), 4u);
+    }
+
+    Bot& honest = addBot(botNamed("honest"));
+    admitted(honest);
+
+    // Unauthenticated connections are closed about 10 s after they opened.
+    for (const auto& attacker : idle)
+        EXPECT_TRUE(AttackClient::waitUntil([&] { return attacker->openConnections() == 0; }, 15s));
+}
+
+TEST_F(Attack, FloodOfRequestsThatAreNeverAcknowledged)
+{
+    startServer("[Game]\nMaxPlayerCount=2\nMinPlayerCount=2\nSecondsBeforeGameStart=1\n");
+    AttackClient lobbyFlood;
+    ASSERT_TRUE(lobbyFlood.connect(port));
+    lobbyFlood.stopAcknowledging();
+    lobbyFlood.requestInformations(20000);
+
+    // Honest players join at once and race while another flood runs.
+    Bot& alice = addBot(botNamed("alice"));
+    Bot& bob = addBot(botNamed("bob", BotOptions::Driving::Idle));
+    const std::uint32_t aliceId = admitted(alice);
+    const std::uint32_t bobId = admitted(bob);
+    const auto racing = alice.waitFor(BotEvent::WarmUpTime, 20s);
+    ASSERT_TRUE(racing) << server.output();
+    AttackClient raceFlood("127.0.0.3");
+    ASSERT_TRUE(raceFlood.connect(port));
+    raceFlood.stopAcknowledging();
+    const double floodStart = alice.now();
+    raceFlood.requestInformations(20000);
+    ASSERT_TRUE(alice.waitUntil([&](const std::vector<BotEvent>&) { return alice.now() > floodStart + 3.0; }, 10s));
+    for (const std::uint32_t id : {aliceId, bobId})
+        EXPECT_LT(longestPositionGap(alice.events(), id, floodStart, floodStart + 3.0), 0.1) << id;
+    EXPECT_GT(positionRate(alice.events(), aliceId, floodStart, floodStart + 3.0), 15.0);
+    // Nor does the flood flood the log: the transport's fault lines are bounded.
+    EXPECT_LE(countOf(log(), "[Network]"), 20u);
 }
 
 TEST_F(Attack, RaceStartDoesNotStallTheLoop)

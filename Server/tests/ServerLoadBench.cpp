@@ -1,10 +1,13 @@
-// Load benchmark: the server with eight autopilot bots racing.
+// Load benchmark: the server with eight autopilot bots racing, alone and
+// with one more peer that floods server-information requests and never
+// acknowledges anything.
 //
 // Part 1 runs the real server program and measures it from outside: CPU per
 // second of race, peak resident memory, and the UDP bytes sent to each client
 // (every bot talks through a counting relay) against the protocol's own bytes.
 // Part 2 runs the same server in this process, driving its loop pass by pass,
 // to time each pass while the race runs.
+#include "AttackClient.h"
 #include "Bot.h"
 #include "GameLogic.h"
 #include "Logger/Logger.h"
@@ -120,6 +123,41 @@ private:
     std::thread thread;
 };
 
+// The flooding peer, from its own address: 20,000 requests at once, then
+// 20,000 a second, on a new connection whenever the server has closed the
+// last one (it never acknowledges, so that comes within seconds).
+class Flooder
+{
+public:
+    explicit Flooder(std::uint16_t port) : thread([this, port] { run(port); }) {}
+    ~Flooder()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    void run(std::uint16_t port)
+    {
+        while (running)
+        {
+            AttackClient attacker;
+            if (!attacker.connect(port, 1, 2s))
+                continue;
+            attacker.stopAcknowledging();
+            attacker.requestInformations(20000);
+            for (int i = 0; i < 50 && running; ++i)
+            {
+                std::this_thread::sleep_for(100ms);
+                attacker.requestInformations(2000);
+            }
+        }
+    }
+
+    std::atomic<bool> running{true};
+    std::thread thread;
+};
+
 double cpuSecondsOf(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -177,7 +215,7 @@ std::vector<std::unique_ptr<Bot>> startBots(const std::vector<std::uint16_t>& po
     return bots;
 }
 
-void measureProcess(benchmark::State& state)
+void measureProcess(benchmark::State& state, bool flood)
 {
     ServerProcess server;
     server.writeConfig(Config);
@@ -203,6 +241,7 @@ void measureProcess(benchmark::State& state)
     }
     // Five seconds of warm-up, then the race runs.
     std::this_thread::sleep_for(6s);
+    std::unique_ptr<Flooder> flooder = flood ? std::make_unique<Flooder>(serverPort) : nullptr;
 
     const auto wall0 = std::chrono::steady_clock::now();
     const double cpu0 = cpuSecondsOf(server.processId());
@@ -216,6 +255,7 @@ void measureProcess(benchmark::State& state)
     const bool ended = bots[0]->waitFor(BotEvent::GameEndCountdown, RaceWindow).has_value();
     const double cpu1 = cpuSecondsOf(server.processId());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    flooder.reset();
 
     double down = 0.0, up = 0.0, proto = 0.0;
     for (int i = 0; i < Bots; ++i)
@@ -240,7 +280,7 @@ void measureProcess(benchmark::State& state)
     server.stop();
 }
 
-void measurePasses(benchmark::State& state)
+void measurePasses(benchmark::State& state, bool flood)
 {
     ServerConfig config(userDataPath("bench-server.conf", "KorvaneServer"));
     {
@@ -256,6 +296,7 @@ void measurePasses(benchmark::State& state)
     }
     auto bots = startBots(std::vector<std::uint16_t>(Bots, handler.getPort()));
 
+    std::unique_ptr<Flooder> flooder;
     std::vector<double> passes;
     bool seenRacing = false;
     double cpu = 0.0;
@@ -272,6 +313,8 @@ void measurePasses(benchmark::State& state)
         {
             seenRacing = true;
             raceStart = t1;
+            if (flood)
+                flooder = std::make_unique<Flooder>(handler.getPort());
         }
         const double c0 = threadCpuSeconds();
         handler.onTimeout(std::chrono::duration<float>(t1 - t0).count());
@@ -287,6 +330,7 @@ void measurePasses(benchmark::State& state)
             break;
         }
     }
+    flooder.reset();
     bots.clear();
     if (passes.empty())
     {
@@ -301,7 +345,7 @@ void measurePasses(benchmark::State& state)
     state.counters["loop_cpu_pct_of_core"] = 100.0 * cpu / racingWall;
 }
 
-void BM_ServerEightBots(benchmark::State& state)
+void BM_ServerEightBots(benchmark::State& state, bool flood)
 {
     // Its own per-user folder, never the real home.
     static std::string home = [] {
@@ -313,10 +357,11 @@ void BM_ServerEightBots(benchmark::State& state)
     static Logger logger("server", "KorvaneServer");
     for (auto _ : state)
     {
-        measureProcess(state);
-        measurePasses(state);
+        measureProcess(state, flood);
+        measurePasses(state, flood);
     }
 }
 } // namespace
 
-BENCHMARK(BM_ServerEightBots)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ServerEightBots, alone, false)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ServerEightBots, flooded, true)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "ENet/ConnectionGuard.h"
 #include "ENet/ENetSupport.h"
 #include "Logger/Logger.h"
 #include "Packets.pb.h"
@@ -19,6 +20,23 @@ namespace {
 // connection beyond the limit is accepted and closed at once instead of
 // being dropped silently (the client would only see its own time-out).
 constexpr std::size_t MAXIMUM_PEERS = 4095;
+
+// The server whose host the calling thread is servicing, for the datagram
+// screen that ENet calls back.
+thread_local ENetServer* servicing = nullptr;
+
+struct Servicing
+{
+    explicit Servicing(ENetServer* server) { servicing = server; }
+    ~Servicing() { servicing = nullptr; }
+};
+
+std::string addressText(const ENetAddress& address)
+{
+    char text[64] = "?";
+    enet_address_get_host_ip(&address, text, sizeof text);
+    return text;
+}
 
 std::uint64_t serialOf(const ENetPeer* peer)
 {
@@ -151,8 +169,9 @@ bool ENetServer::start(std::uint16_t port, std::uint16_t maxPlayers)
 {
     stop();
     // Room for every admitted player plus as many connections being turned
-    // away, so that a full server can still answer "server full".
-    std::size_t limit = std::max<std::size_t>(1, 2 * static_cast<std::size_t>(maxPlayers));
+    // away, so that a full server can still answer "server full", and spare
+    // slots so that a few idle or vanished peers cannot fill the server.
+    std::size_t limit = 2 * static_cast<std::size_t>(maxPlayers) + SPARE_CONNECTIONS;
     limit = std::min(limit, MAXIMUM_PEERS - 1);
 
     ENetAddress address;
@@ -162,11 +181,13 @@ bool ENetServer::start(std::uint16_t port, std::uint16_t maxPlayers)
     if (!host)
         return false;
     applyLimits(host);
+    host->intercept = &ENetServer::interceptDatagram;
 
     std::lock_guard<std::mutex> lock(_hostMutex);
     _host = host;
     _connectionLimit = limit;
     _peers.clear();
+    _slots.assign(host->peerCount, SlotBudget());
     return true;
 }
 
@@ -187,8 +208,8 @@ bool ENetServer::closeHost()
     std::lock_guard<std::mutex> lock(_hostMutex);
     if (!_host)
         return false;
-    for (auto& [serial, peer] : _peers)
-        enet_peer_disconnect_later(peer, 0);
+    for (auto& [serial, connection] : _peers)
+        enet_peer_disconnect_later(connection.peer, 0);
     enet_host_flush(_host);
     // Up to 300 ms for the disconnection notices (and what was queued before
     // them) to leave.
@@ -241,7 +262,12 @@ std::size_t ENetServer::pendingCount()
 void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
 {
     _faults.poll();
+    superviseConnections();
     reportLostAdmissions(lobby);
+    // Messages taken per connection in this call: ENet hands them out in
+    // turn, so when one connection has had its share everybody else has had
+    // theirs, and the rest waits for the next call.
+    std::unordered_map<std::uint64_t, unsigned> taken;
     for (int handled = 0; handled < MAXIMUM_EVENTS_PER_RECEIVE; ++handled)
     {
         ENetEvent event;
@@ -250,7 +276,11 @@ void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
             std::lock_guard<std::mutex> lock(_hostMutex);
             if (!_host)
                 return;
-            const int result = enet_host_service(_host, &event, 0);
+            int result = 0;
+            {
+                Servicing screening(this);
+                result = enet_host_service(_host, &event, 0);
+            }
             if (result < 0)
             {
                 _faults.error("[Network] Receiving failed on the server socket");
@@ -265,6 +295,7 @@ void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
                 {
                     // Answered as a full server and closed once that has gone out.
                     setSerial(event.peer, 0);
+                    enet_peer_timeout(event.peer, 0, SESSION_TIMEOUT_MS, SESSION_TIMEOUT_MS);
                     ProtoPacket::AuthenticationResponse full;
                     full.set_error(ProtoPacket::AuthenticationResponse::ERROR_SERVER_FULL);
                     ENetPacket* answer = makePacket(writeMessage(ID_AUTHENTICATION_RESPONSE, full, false), true);
@@ -278,7 +309,8 @@ void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
                 }
                 serial = ++_nextSerial;
                 setSerial(event.peer, serial);
-                _peers[serial] = event.peer;
+                _peers.emplace(serial, Connection{event.peer, getTime(), false,
+                                                  TokenBucket(INFORMATIONS_PER_SECOND, INFORMATIONS_BURST, getTime())});
                 enet_peer_timeout(event.peer, 0, SESSION_TIMEOUT_MS, SESSION_TIMEOUT_MS);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
@@ -295,6 +327,22 @@ void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
                     // From a connection refused for lack of slots.
                     enet_packet_destroy(event.packet);
                     continue;
+                }
+                if (++taken[serial] == MESSAGES_PER_CONNECTION_PER_RECEIVE)
+                    handled = MAXIMUM_EVENTS_PER_RECEIVE; // this message is the last of the call
+                if (getMessageId(event.packet->data, event.packet->dataLength) == ID_SERVER_INFORMATIONS_REQUEST)
+                {
+                    auto connection = _peers.find(serial);
+                    if (connection != _peers.end() && !connection->second.informations.take(getTime()))
+                    {
+                        // Each answer is a reliable message: unbounded, they
+                        // would pile up for a peer that never acknowledges.
+                        _faults.error("[Network] Dropped server information requests beyond {} per second "
+                                      "from connection {}",
+                                      INFORMATIONS_PER_SECOND, serial);
+                        enet_packet_destroy(event.packet);
+                        continue;
+                    }
                 }
                 break;
             default:
@@ -344,6 +392,101 @@ void ENetServer::receive(ILobbyMessageHandler& lobby, IGameMessageHandler& game)
             break;
         }
     }
+}
+
+int ENET_CALLBACK ENetServer::interceptDatagram(ENetHost* host, ENetEvent*)
+{
+    // 1 tells ENet the datagram is taken care of: it is dropped unread.
+    return servicing && !servicing->screenDatagram(host) ? 1 : 0;
+}
+
+bool ENetServer::screenDatagram(ENetHost* host)
+{
+    const DatagramTarget target = datagramTarget(host->receivedData, host->receivedDataLength);
+    const std::uint64_t now = getTime();
+    if (target.connectRequest)
+    {
+        const std::size_t waiting = unadmittedFrom(host->receivedAddress.host);
+        if (waiting < MAXIMUM_UNADMITTED_PER_ADDRESS)
+            return true;
+        _faults.error("[Network] Connection refused: {} connections from {} are already awaiting admission", waiting,
+                      addressText(host->receivedAddress));
+        return false;
+    }
+    if (!target.peer || *target.peer >= host->peerCount)
+        return true; // ENet drops what is addressed to no peer
+    ENetPeer* peer = &host->peers[*target.peer];
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->address.host != host->receivedAddress.host ||
+        peer->address.port != host->receivedAddress.port)
+        return true; // not that peer's: ENet drops it without charging the peer
+    SlotBudget& slot = _slots[*target.peer];
+    if (slot.connectId != peer->connectID)
+    {
+        slot.connectId = peer->connectID;
+        slot.bytes = TokenBucket(RECEIVE_BYTES_PER_SECOND, RECEIVE_BURST_BYTES, now);
+    }
+    if (slot.bytes.take(now, static_cast<double>(host->receivedDataLength) + DATAGRAM_COST))
+        return true;
+    _faults.error("[Network] Dropped datagrams from {} beyond {} bytes per second", addressText(peer->address),
+                  RECEIVE_BYTES_PER_SECOND);
+    return false;
+}
+
+std::size_t ENetServer::unadmittedFrom(std::uint32_t address)
+{
+    std::size_t count = 0;
+    for (ENetPeer* peer = _host->peers; peer < _host->peers + _host->peerCount; ++peer)
+    {
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->state == ENET_PEER_STATE_ZOMBIE ||
+            peer->address.host != address)
+            continue;
+        auto connection = _peers.find(serialOf(peer));
+        if (connection == _peers.end() || !connection->second.admitted)
+            ++count;
+    }
+    return count;
+}
+
+void ENetServer::superviseConnections()
+{
+    std::set<std::uint64_t> awaitingAnswer;
+    {
+        std::lock_guard<std::mutex> lock(_registryMutex);
+        for (const Client* pending : _pendingClients)
+            awaitingAnswer.insert(pending->_serial);
+    }
+    std::lock_guard<std::mutex> lock(_hostMutex);
+    if (!_host)
+        return;
+    shortenHandshakes(_host);
+    const std::uint64_t now = getTime();
+    std::vector<std::pair<std::uint64_t, const char*>> closing;
+    for (auto& [serial, connection] : _peers)
+    {
+        if (unacknowledgedBytes(connection.peer) > MAXIMUM_UNACKNOWLEDGED_BYTES)
+            closing.emplace_back(serial, "too much data left unacknowledged");
+        else if (!connection.admitted && awaitingAnswer.count(serial) == 0 &&
+                 now - connection.openedAt >= AUTHENTICATION_DEADLINE_MS)
+            closing.emplace_back(serial, "no authentication in time");
+    }
+    for (const auto& [serial, reason] : closing)
+        closeNow(serial, reason);
+}
+
+void ENetServer::closeNow(std::uint64_t serial, const char* reason)
+{
+    auto it = _peers.find(serial);
+    if (it == _peers.end())
+        return;
+    _faults.error("[Network] Closed connection {} from {}: {}", serial, addressText(it->second.peer->address),
+                  reason);
+    // At once: a peer that does not acknowledge would hold a polite close
+    // (and its slot) until it timed out.
+    setSerial(it->second.peer, 0);
+    enet_peer_disconnect_now(it->second.peer, 0);
+    if (it->second.admitted)
+        _closedAdmitted.push_back(serial);
+    _peers.erase(it);
 }
 
 void ENetServer::dispatchUnknown(const std::uint8_t* data, std::size_t size, ILobbyMessageHandler& lobby,
@@ -407,6 +550,14 @@ bool ENetServer::dispatchPacket(Client* client, const std::uint8_t* data, std::s
             _faults.error("[Network] Ignored authentication request of admitted player #{}", client->_id);
             return false;
         }
+        if (hasPendingRequest(client->_serial))
+        {
+            // One answer at a time per connection: its token check bounds
+            // the work and the web requests one connection can cause.
+            _faults.error("[Network] Ignored authentication request from connection {}, which awaits an answer",
+                          client->_serial);
+            return false;
+        }
         ProtoPacket::AuthenticationRequest request;
         if (!readMessage(data, size, request).ok)
         {
@@ -449,11 +600,27 @@ bool ENetServer::dispatchPacket(Client* client, const std::uint8_t* data, std::s
 
 void ENetServer::reportLostAdmissions(ILobbyMessageHandler& lobby)
 {
+    std::vector<std::uint64_t> closed;
+    {
+        std::lock_guard<std::mutex> lock(_hostMutex);
+        closed.swap(_closedAdmitted);
+    }
     std::vector<Client*> lost;
+    std::vector<std::uint32_t> departed;
     {
         std::lock_guard<std::mutex> lock(_registryMutex);
+        for (std::uint64_t serial : closed)
+        {
+            auto it = _clientsBySerial.find(serial);
+            if (it != _clientsBySerial.end() &&
+                std::find(_lostAdmissions.begin(), _lostAdmissions.end(), it->second) == _lostAdmissions.end())
+                _lostAdmissions.push_back(it->second);
+        }
         lost.swap(_lostAdmissions);
+        departed.swap(_departedIds);
     }
+    for (std::uint32_t id : departed)
+        lobby.onPlayerLeft(id);
     for (Client* client : lost)
     {
         {
@@ -478,6 +645,25 @@ bool ENetServer::isOpen(std::uint64_t serial)
     return _peers.count(serial) != 0;
 }
 
+bool ENetServer::markAdmitted(std::uint64_t serial)
+{
+    std::lock_guard<std::mutex> lock(_hostMutex);
+    auto it = _peers.find(serial);
+    if (it == _peers.end())
+        return false;
+    it->second.admitted = true;
+    return true;
+}
+
+bool ENetServer::hasPendingRequest(std::uint64_t serial)
+{
+    if (serial == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(_registryMutex);
+    return std::any_of(_pendingClients.begin(), _pendingClients.end(),
+                       [serial](const Client* pending) { return pending->_serial == serial; });
+}
+
 void ENetServer::registerClient(Client* client, std::uint32_t id)
 {
     std::uint64_t closeSerial = 0;
@@ -489,12 +675,13 @@ void ENetServer::registerClient(Client* client, std::uint32_t id)
         if (byId != _clientsById.end() && byId->second != client)
         {
             // The id moves to the new connection; the earlier one can no
-            // longer be addressed, so it is closed.
+            // longer be addressed, so it is closed and its player has left.
             Client* earlier = byId->second;
             Logger::instance().error("[Network] Player #{} admitted again: closing its earlier connection", id);
             closeSerial = earlier->_serial;
             forgetClient(earlier);
             delete earlier;
+            _departedIds.push_back(id);
         }
         if (client->_admitted && client->_id != id)
         {
@@ -515,7 +702,7 @@ void ENetServer::registerClient(Client* client, std::uint32_t id)
         client->_admitted = true;
         _clientsBySerial[client->_serial] = client;
         _clientsById[id] = client;
-        if (!isOpen(client->_serial))
+        if (!markAdmitted(client->_serial))
             _lostAdmissions.push_back(client); // reported by the next receive
     }
     if (closeSerial != 0 && closeSerial != client->_serial)
@@ -557,11 +744,18 @@ void ENetServer::releaseClient(Network::Server::Client* base, bool destroy)
     _pendingClients.remove(client);
     if (client == _temporary)
         _temporaryReleased = true;
-    if (destroy)
+    if (!destroy)
+        return;
+    auto registered = _clientsBySerial.find(client->_serial);
+    if (client->_admitted && registered != _clientsBySerial.end() && registered->second == client)
     {
-        forgetClient(client);
-        delete client;
+        // A player whose client goes must not stay behind without one: its
+        // connection closes and it is reported as left.
+        _departedIds.push_back(client->_id);
+        disconnectPeer(client->_serial);
     }
+    forgetClient(client);
+    delete client;
 }
 
 // ---------------------------------------------------------------- sending
@@ -572,13 +766,13 @@ void ENetServer::sendTo(std::uint64_t serial, const std::vector<std::uint8_t>& b
     if (!_host)
         return;
     auto it = _peers.find(serial);
-    if (it == _peers.end() || it->second->state != ENET_PEER_STATE_CONNECTED)
+    if (it == _peers.end() || it->second.peer->state != ENET_PEER_STATE_CONNECTED)
         return; // the connection has closed
     const bool reliable = reliability != Reliability::Unreliable;
     ENetPacket* packet = makePacket(bytes, reliable);
     if (!packet)
         return;
-    if (enet_peer_send(it->second, reliable ? CHANNEL_RELIABLE : CHANNEL_UNRELIABLE, packet) < 0)
+    if (enet_peer_send(it->second.peer, reliable ? CHANNEL_RELIABLE : CHANNEL_UNRELIABLE, packet) < 0)
     {
         Logger::instance().error("[Network] Could not send a message of {} bytes", bytes.size());
         enet_packet_destroy(packet);
@@ -614,7 +808,7 @@ void ENetServer::sendToAll(const std::vector<std::uint8_t>& bytes, Reliability r
         auto found = _peers.find(serial);
         if (found == _peers.end())
             continue;
-        ENetPeer* peer = found->second;
+        ENetPeer* peer = found->second.peer;
         if (peer->state != ENET_PEER_STATE_CONNECTED)
             continue;
         if (enet_peer_send(peer, reliable ? CHANNEL_RELIABLE : CHANNEL_UNRELIABLE, packet) < 0)
@@ -634,7 +828,7 @@ void ENetServer::disconnectPeer(std::uint64_t serial)
     auto it = _peers.find(serial);
     if (it == _peers.end())
         return;
-    enet_peer_disconnect_later(it->second, 0);
+    enet_peer_disconnect_later(it->second.peer, 0);
     if (!_deferredFlush)
         enet_host_flush(_host);
 }
@@ -645,7 +839,7 @@ unsigned ENetServer::pingOf(std::uint64_t serial)
     auto it = _peers.find(serial);
     if (!_host || it == _peers.end())
         return 0;
-    return it->second->roundTripTime;
+    return it->second.peer->roundTripTime;
 }
 
 void ENetServer::kickPlayer(std::uint32_t id)

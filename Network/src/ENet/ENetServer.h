@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "ENet/FaultLog.h"
+#include "ENet/TokenBucket.h"
 #include "Server.h"
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace Network {
 namespace ENet {
@@ -22,6 +24,14 @@ namespace ENet {
 // whose serial no longer matches its peer refers to a closed connection and
 // sends nothing. One mutex guards the host, another the registry; neither is
 // held while a handler runs.
+//
+// No single remote host can fill the connection slots or load the loop:
+// connection requests from an address with several connections awaiting
+// admission are dropped, handshakes and unauthenticated connections time
+// out, every peer's incoming bytes and server-information requests have a
+// budget, and a peer that leaves too much unacknowledged is disconnected.
+// Whenever the transport closes an admitted player's connection, the next
+// receive reports the player as left.
 class ENetServer : public Network::Server
 {
 public:
@@ -105,6 +115,33 @@ private:
         ReliableOrdered,
     };
 
+    // One open connection.
+    struct Connection
+    {
+        _ENetPeer* peer;
+        std::uint64_t openedAt;
+        bool admitted;
+        detail::TokenBucket informations;
+    };
+    // The receive budget of one peer slot, for the connection that holds it.
+    struct SlotBudget
+    {
+        std::uint32_t connectId = 0;
+        detail::TokenBucket bytes{0, 0, 0};
+    };
+
+    static int interceptDatagram(_ENetHost* host, _ENetEvent* event);
+    // False when the datagram the host has just received is to be dropped.
+    bool screenDatagram(_ENetHost* host);
+    std::size_t unadmittedFrom(std::uint32_t address);
+    // Closes overdue and overloaded connections (once per receive).
+    void superviseConnections();
+    // Host lock held.
+    void closeNow(std::uint64_t serial, const char* reason);
+    bool hasPendingRequest(std::uint64_t serial);
+    // False when the connection has closed.
+    bool markAdmitted(std::uint64_t serial);
+
     void registerClient(Client* client, std::uint32_t id);
     void removeClient(Client* client);
     Client* findBySerial(std::uint64_t serial);
@@ -131,14 +168,17 @@ private:
     _ENetHost* _host = nullptr;
     std::size_t _connectionLimit = 0;
     bool _deferredFlush = false; // guarded by _hostMutex
-    std::unordered_map<std::uint64_t, _ENetPeer*> _peers; // open connections by serial
+    std::unordered_map<std::uint64_t, Connection> _peers; // open connections by serial
+    std::vector<SlotBudget> _slots;                        // by peer slot
     std::uint64_t _nextSerial = 0;
+    std::vector<std::uint64_t> _closedAdmitted; // closed by the transport, not yet reported
 
     std::mutex _registryMutex;
     std::map<std::uint64_t, Client*> _clientsBySerial; // owns the registered clients
     std::unordered_map<std::uint32_t, Client*> _clientsById;
     std::list<Client*> _pendingClients; // owned, newest first
     std::vector<Client*> _lostAdmissions; // admitted after their connection had closed
+    std::vector<std::uint32_t> _departedIds; // players whose client is already gone
 
     // The temporary client of the packet being dispatched, and whether a
     // handler released it during the call (registry lock).
