@@ -66,6 +66,21 @@ std::string describeRequest(const HTTPRequestText& text)
     return out;
 }
 
+bool isTlsRefusal(int code)
+{
+    switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 CurlHTTPRequest::CurlHTTPRequest(CurlZELKHelper* owner, const std::string& host, uint16_t port, bool useSSL,
@@ -115,7 +130,7 @@ void CurlHTTPRequest::start(CURLM* multi)
     Logger::instance().debug("[DEBUG][ZELK] Request: {}", describeRequest(m_request));
 
     if (m_request.unsafe) {
-        Logger::instance().error("[ZELK] Request refused: a header value holds a line break");
+        Logger::instance().error("[ZELK] Request refused: a header value holds a NUL, CR or LF");
         fail(StatusConnectionFailed);
         return;
     }
@@ -134,6 +149,11 @@ void CurlHTTPRequest::start(CURLM* multi)
     set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
     set(curl_easy_setopt(e, CURLOPT_PROXY, ""));
     set(curl_easy_setopt(e, CURLOPT_PRIVATE, this));
+    // Every request has a connection of its own, closed after it.
+    set(curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L));
+    set(curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L));
+    m_errorText[0] = '\0';
+    set(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, m_errorText));
     set(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHTTPRequest::writeBody));
     set(curl_easy_setopt(e, CURLOPT_WRITEDATA, this));
     // Our own time-out decides (999); curl's connect time-out stays far above it.
@@ -219,6 +239,12 @@ void CurlHTTPRequest::update(float dt)
             Logger::instance().debug("[DEBUG][ZELK] Response: none from {}:{}{} ({})", m_host, m_port,
                                      m_useSSL ? " over TLS" : "",
                                      curl_easy_strerror(static_cast<CURLcode>(m_curlCode)));
+            if (isTlsRefusal(m_curlCode))
+                // "Connection failed" alone hides a certificate or host name
+                // that was refused; curl's text names it (it holds no credential).
+                Logger::instance().info("[ZELK] TLS with {}:{} refused: {}", m_host, m_port,
+                                        m_errorText[0] ? m_errorText
+                                                       : curl_easy_strerror(static_cast<CURLcode>(m_curlCode)));
             fail(StatusConnectionFailed);
         }
         return;

@@ -25,7 +25,7 @@ struct HTTPRequestText
     std::string contentType;
     std::string body;
     std::string header;
-    // Set when a header value would carry a line break: such a request is
+    // Set when a header value would carry a NUL, CR or LF: such a request is
     // refused by the transport and never sent.
     bool unsafe = false;
 
@@ -94,6 +94,7 @@ private:
     int m_curlCode = 0;
     bool m_bodyTooLarge = false;
     std::string m_received;
+    char m_errorText[256] = {};  // curl's own text of a failure (CURL_ERROR_SIZE)
 };
 
 }  // namespace Curl

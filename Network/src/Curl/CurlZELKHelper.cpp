@@ -169,7 +169,9 @@ std::string CurlZELKHelper::appendHeader(const std::string& name, const std::str
 
 bool CurlZELKHelper::isSafeHeaderValue(const std::string& value)
 {
-    return value.find_first_of("\r\n") == std::string::npos;
+    // curl copies a header as a C string: a NUL would cut it short, CR or LF
+    // would start another header.
+    return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
 std::string CurlZELKHelper::tokenHeader(const char* name, const std::string& token, bool& unsafe)
@@ -195,7 +197,9 @@ CurlZELKHelper::TokenReply CurlZELKHelper::readTokenReply(CurlHTTPRequest& reque
     std::unique_ptr<rapidjson::Document> document = checkResponse(request);
     if (!document)
         return TokenReply::CheckFailed;
-    if (!readString(*document, "token", token)) {
+    // A token that could not travel in a header is of no use.
+    if (!readString(*document, "token", token) || !isSafeHeaderValue(token)) {
+        token.clear();
         setLastError(malformattedRetry);
         return TokenReply::Malformed;
     }

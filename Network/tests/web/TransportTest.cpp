@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -7,6 +8,12 @@
 #include <thread>
 
 #include <rapidjson/document.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "Curl/CurlHTTPRequest.h"
 #include "Curl/CurlZELKClient.h"
@@ -82,6 +89,7 @@ TEST(TransportUnit, BuildUrlAndHeaders)
     EXPECT_TRUE(CurlZELKHelper::isSafeHeaderValue("abc"));
     EXPECT_FALSE(CurlZELKHelper::isSafeHeaderValue("abc\r\nX-Evil: 1"));
     EXPECT_FALSE(CurlZELKHelper::isSafeHeaderValue("abc\n"));
+    EXPECT_FALSE(CurlZELKHelper::isSafeHeaderValue(std::string("abc\0X-Evil: 1", 13)));
 }
 
 TEST(TransportUnit, StatusTextTable)
@@ -255,22 +263,24 @@ TEST_F(Transport, DestroyingWithPendingRequestsCallsNoCallback)
     EXPECT_EQ(recorder.count(), 0u);
 }
 
-// A token that would smuggle a second header line is never sent.
-TEST_F(Transport, HeaderValueWithLineBreakIsRefused)
+// A token that would cut its header short or smuggle a second header line
+// is refused as it arrives, and never sent.
+TEST_F(Transport, TokenThatCannotTravelInAHeaderIsRefused)
 {
     StandIn standIn;
     standIn.addAccount("bob", "pw");
     makeClient(standIn.endpoint());
-    standIn.script("users/login", 200, R"({"success":true,"token":"abc\r\nX-Evil: 1"})");
-    client->login("bob", "pw");
-    ASSERT_TRUE(recorder.waitFor(1));
-    ASSERT_TRUE(recorder.last().ok);
+    for (const std::string token : {R"(abc\r\nX-Evil: 1)", R"(abc\u0000X-Evil: 1)"}) {
+        standIn.script("users/login", 200, R"({"success":true,"token":")" + token + R"("})");
+        const size_t before = recorder.count();
+        client->login("bob", "pw");
+        ASSERT_TRUE(recorder.waitFor(before + 1));
+        EXPECT_FALSE(recorder.last().ok) << token;
+        EXPECT_EQ(recorder.last().error, "Malformatted response, please retry later");
+    }
     standIn.clearRequests();
-
-    WebTestSupport::Call call = pingOnce();
-    EXPECT_FALSE(call.ok);
-    EXPECT_EQ(call.error, "Connection failed");
-    EXPECT_EQ(standIn.requests(), "[]");
+    pingOnce();
+    EXPECT_EQ(standIn.requests().find("X-Evil"), std::string::npos) << standIn.requests();
 }
 
 TEST_F(Transport, RequestsCarryMethodPathHeadersAndExactBodies)
@@ -342,12 +352,20 @@ TEST_F(Transport, HttpsRefusesACertificateItCannotVerify)
         endpoint.caFile.clear();
         makeClient(endpoint);
         size_t n = recorder.count();
+        const size_t logStart = WebTestSupport::logText().size();
         client->login("bob", "pw");
         ASSERT_TRUE(recorder.waitFor(n + 1));
         EXPECT_FALSE(recorder.last().ok);
         EXPECT_EQ(recorder.last().error, "Connection failed");
         EXPECT_TRUE(client->token().empty());
         EXPECT_EQ(standIn.requests(), "[]");
+        // The log says why, in curl's words, and names no credential.
+        const std::string log = WebTestSupport::logText().substr(logStart);
+        EXPECT_NE(log.find("[info] [ZELK] TLS with " + standIn.endpoint().host + ":" + std::to_string(standIn.port()) + " refused: "),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("certificate"), std::string::npos) << log;
+        EXPECT_EQ(log.find("pw"), std::string::npos) << log;
         TearDown();
     }
 }
@@ -356,8 +374,71 @@ TEST_F(Transport, HttpsChecksTheHostName)
 {
     StandIn standIn(StandIn::Tls::OtherName);  // signed by the test CA for another name
     makeClient(standIn.endpoint());
+    const size_t logStart = WebTestSupport::logText().size();
     WebTestSupport::Call call = pingOnce();
     EXPECT_EQ(call.error, "Connection failed");
+    const std::string log = WebTestSupport::logText().substr(logStart);
+    EXPECT_NE(log.find("[ZELK] TLS with " + standIn.endpoint().host + ":" + std::to_string(standIn.port()) + " refused: "),
+              std::string::npos)
+        << log;
+}
+
+// A service that keeps connections open: every request still opens one of
+// its own and closes it after.
+TEST_F(Transport, EveryRequestHasAConnectionOfItsOwn)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+
+    std::atomic<int> accepted{0};
+    std::atomic<bool> serving{true};
+    std::thread service([&] {
+        std::vector<int> open;
+        while (serving) {
+            pollfd fds[9] = {{listener, POLLIN, 0}};
+            for (size_t i = 0; i < open.size() && i < 8; ++i)
+                fds[i + 1] = {open[i], POLLIN, 0};
+            if (poll(fds, 1 + std::min<size_t>(open.size(), 8), 20) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN) {
+                open.push_back(accept(listener, nullptr, nullptr));
+                ++accepted;
+            }
+            for (size_t i = 0; i < open.size() && i < 8; ++i) {
+                if (!(fds[i + 1].revents & POLLIN))
+                    continue;
+                char buffer[4096];
+                if (recv(open[i], buffer, sizeof buffer, 0) <= 0)
+                    continue;
+                const std::string body = R"({"success":true})";
+                const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: "
+                                          "keep-alive\r\nContent-Length: " +
+                                          std::to_string(body.size()) + "\r\n\r\n" + body;
+                send(open[i], reply.data(), reply.size(), MSG_NOSIGNAL);
+            }
+        }
+        for (int fd : open)
+            close(fd);
+    });
+
+    ZELKEndpoint endpoint;
+    endpoint.scheme = "http";
+    endpoint.host = "127.0.0.1";
+    endpoint.port = ntohs(address.sin_port);
+    makeClient(endpoint);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(pingOnce().ok);
+    EXPECT_EQ(accepted, 3);
+    serving = false;
+    service.join();
+    close(listener);
 }
 
 // Replies a hostile or broken service might send: too large to hold, or
