@@ -35,10 +35,16 @@ void NetworkHandler::requestStop()
     stopRequested.store(true);
 }
 
+void NetworkHandler::clearStopRequest()
+{
+    stopRequested.store(false);
+}
+
 bool NetworkHandler::run(uint16_t port)
 {
+    // Stopped during the registration: a clean stop, not a failed start.
     if (!start(port))
-        return false;
+        return stopRequested.load() && server != nullptr;
     Timer timer(this, LoopPeriodMs);
     timer.run();
     return !failed;
@@ -167,7 +173,7 @@ bool NetworkHandler::startRegistration()
 {
     // Up to five blocking attempts; false ends the program.
     webRegistration = new ZELKServer(this, port);
-    return webRegistration->connect();
+    return webRegistration->connect([] { return stopRequested.load(); });
 }
 
 void NetworkHandler::updateRegistration(float dt)
@@ -184,9 +190,10 @@ bool NetworkHandler::renewRegistrationIfNeeded()
     if (!webRegistration || !webRegistration->pingFailed())
         return true;
     const GameLogic::State state = logic->getState();
-    if (state != GameLogic::Created && state != GameLogic::Ended)
+    if (game.isPreparing() || (state != GameLogic::Created && state != GameLogic::Ended))
         return true;
-    return webRegistration->connect();
+    // A stop request during it is no failure: the loop ends after this pass.
+    return webRegistration->connect([] { return stopRequested.load(); }) || stopRequested.load();
 }
 
 void NetworkHandler::stopRegistration()

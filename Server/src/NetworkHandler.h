@@ -44,8 +44,11 @@ public:
     // The loop body; false ends the loop.
     bool onTimeout(float seconds) override;
 
-    // Async-signal-safe: the loop ends after its current pass.
+    // Async-signal-safe: the loop ends after its current pass, a registration
+    // with the web service within 100 ms.
     static void requestStop();
+    // Forgets a stop request, for a harness that runs one server after another.
+    static void clearStopRequest();
 
     Network::Server* getServer() override { return server.get(); }
     IGameLogic* getGameLogic() override { return logic.get(); }

@@ -1,5 +1,6 @@
 #include "ZELKServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -18,6 +19,7 @@
 namespace
 {
 // Refusal codes of the authentication answer.
+constexpr int ErrorServerFull = 0;
 constexpr int ErrorLoginTaken = 1;
 constexpr int ErrorInvalidCredentials = 3;
 
@@ -85,18 +87,26 @@ uint32_t ZELKServer::playerCount() const
     return static_cast<uint32_t>(handler->getGameLogic()->getPlayerManager()->getPlayerCount());
 }
 
-bool ZELKServer::connect()
+bool ZELKServer::connect(const std::function<bool()>& stopRequested)
 {
+    auto stopping = [&stopRequested] { return stopRequested && stopRequested(); };
     int attempts = 0;
     while (attempts < MaxAttempts && !registered) {
+        if (stopping())
+            return false;
         ++attempts;
         uint32_t players = playerCount();
         Logger::instance().info("Trying to register on ZELK");
         zelk->registerServer(config->getString(Name), config->getString(MOTD), port, players,
                              static_cast<uint16_t>(config->getMaxPlayerCount()),
                              config->getBool(RequireAuthentification), config->getString(Address));
-        while (!answered)
+        while (!answered) {
+            // An attempt against a silent service lasts 15 s: a stop request
+            // must not wait for it.
+            if (stopping())
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         answered = false;
     }
     if (registered) {
@@ -122,49 +132,77 @@ void ZELKServer::update(float dt)
     if (!resultsWaiting)
         return;
     std::lock_guard<std::mutex> lock(resultsMutex);
-    for (const auto& [login, ok] : checkResults) {
-        auto waiting = pendingChecks.find(login);
-        if (waiting == pendingChecks.end())
-            continue;
-        Network::Server::Client* client = waiting->second;
-        pendingChecks.erase(waiting);
-        if (!client)
-            continue;  // that connection is gone
-        if (ok) {
-            handler->acceptPlayer(client, login);
-        } else {
-            client->sendAuthError(ErrorInvalidCredentials);
-            handler->releaseClient(client, true);
-        }
-    }
+    for (const auto& [login, answers] : checkResults)
+        deliver(login, answers);
     checkResults.clear();
     resultsWaiting = false;
 }
 
+void ZELKServer::deliver(const std::string& login, const CheckAnswers& answers)
+{
+    auto waiting = pendingChecks.find(login);
+    if (waiting == pendingChecks.end())
+        return;
+    PendingCheck& check = waiting->second;
+    check.allPassed = check.allPassed && answers.allPassed;
+    check.outstanding -= std::min(check.outstanding, answers.count);
+    if (check.outstanding > 0)
+        return; // an answer for this login is still owed
+    Network::Server::Client* client = check.client;
+    const bool passed = check.allPassed;
+    pendingChecks.erase(waiting);
+    if (!client)
+        return; // that connection is gone
+    if (passed) {
+        handler->acceptPlayer(client, login);
+    } else {
+        client->sendAuthError(ErrorInvalidCredentials);
+        handler->releaseClient(client, true);
+    }
+}
+
 void ZELKServer::dropClosedConnections()
 {
-    for (auto& [login, client] : pendingChecks) {
-        if (client && !isConnected(client)) {
-            Logger::instance().info("Authentication of {} dropped: the connection closed during the token check",
-                                    boundedForLog(login, 128));
-            handler->releaseClient(client, true);
-            client = nullptr;
+    for (auto it = pendingChecks.begin(); it != pendingChecks.end();) {
+        PendingCheck& check = it->second;
+        if (check.client && !isConnected(check.client)) {
+            faults.info("Authentication of {} dropped: the connection closed during the token check",
+                        boundedForLog(it->first, 128));
+            handler->releaseClient(check.client, true);
+            check.client = nullptr;
         }
+        // The login is free at once; an answer still owed only keeps count.
+        if (!check.client && check.outstanding == 0)
+            it = pendingChecks.erase(it);
+        else
+            ++it;
     }
 }
 
 void ZELKServer::checkToken(Network::Server::Client* client, const std::string& login, const std::string& token)
 {
-    // One check per login at a time, so an answer can only ever reach the
-    // connection that asked for it.
-    if (pendingChecks.count(login)) {
-        Logger::instance().info("Authentication of {} refused: a token check for this login is already pending",
-                                boundedForLog(login, 128));
+    auto pending = pendingChecks.find(login);
+    // One check per login and connection at a time, so an answer can only
+    // ever reach the connection that asked for it.
+    if (pending != pendingChecks.end() && pending->second.client) {
+        faults.info("Authentication of {} refused: a token check for this login is already pending",
+                    boundedForLog(login, 128));
         client->sendAuthError(ErrorLoginTaken);
         handler->releaseClient(client, true);
         return;
     }
-    pendingChecks[login] = client;
+    if (pending == pendingChecks.end() && pendingChecks.size() >= MaxPendingChecks) {
+        faults.info("Authentication of {} refused: {} token checks are pending", boundedForLog(login, 128),
+                    pendingChecks.size());
+        client->sendAuthError(ErrorServerFull);
+        handler->releaseClient(client, true);
+        return;
+    }
+    if (pending == pendingChecks.end())
+        pending = pendingChecks.emplace(login, PendingCheck{client, 0, true}).first;
+    pending->second.client = client;
+    pending->second.allPassed = true;
+    ++pending->second.outstanding;
     zelk->checkToken(login, token);
 }
 
@@ -200,6 +238,9 @@ void ZELKServer::onCheckToken(Network::IZELKServer* server, bool ok, const std::
     std::lock_guard<std::mutex> lock(resultsMutex);
     resultsWaiting = true;
     if (!ok)
-        Logger::instance().info("ZELK Error on CheckToken({}): {}", boundedForLog(login, 128), boundedForLog(server->lastError(), 200));
-    checkResults[login] = ok;
+        faults.info("ZELK Error on CheckToken({}): {}", boundedForLog(login, 128),
+                    boundedForLog(server->lastError(), 200));
+    CheckAnswers& answers = checkResults[login];
+    ++answers.count;
+    answers.allPassed = answers.allPassed && ok;
 }

@@ -13,9 +13,9 @@ namespace Network {
 namespace ENet {
 namespace detail {
 
-// Error lines about what remote ends send or do (bad packets, connections
-// beyond every slot, the socket errors a vanished peer causes). A peer that
-// floods must not flood the log: at most LINES_PER_WINDOW such lines are
+// Lines about what remote ends send or do (bad packets, connections beyond
+// every slot, the socket errors a vanished peer causes, the token checks
+// they ask for). A peer that floods must not flood the log: at most LINES_PER_WINDOW such lines are
 // written per window, the others are only counted, and the count is written
 // once the window is over.
 class FaultLog
@@ -24,14 +24,27 @@ public:
     static constexpr unsigned LINES_PER_WINDOW = 20;
     static constexpr std::uint64_t WINDOW_MS = 60000;
 
-    // `clock` gives milliseconds; tests pass one of their own.
-    explicit FaultLog(std::uint64_t (*clock)() = getTime) : _clock(clock) {}
+    // `clock` gives milliseconds; tests pass one of their own. `summary` is
+    // the line of a finished window, "{}" standing for the count.
+    explicit FaultLog(std::uint64_t (*clock)() = getTime,
+                      const char* summary = "[Network] {} more dropped packets, refused connections or receive "
+                                            "errors not logged")
+        : _clock(clock), _summary(summary)
+    {
+    }
 
     template<typename... Args>
     void error(fmt::format_string<Args...> format, Args&&... args)
     {
         if (take())
             Logger::instance().error(format, std::forward<Args>(args)...);
+    }
+
+    template<typename... Args>
+    void info(fmt::format_string<Args...> format, Args&&... args)
+    {
+        if (take())
+            Logger::instance().info(format, std::forward<Args>(args)...);
     }
 
     // Writes the count of a finished window; receive calls it on every pass
@@ -46,9 +59,7 @@ private:
         if (_started && now - _windowStart >= WINDOW_MS)
         {
             if (_suppressed > 0)
-                Logger::instance().error(
-                    "[Network] {} more dropped packets, refused connections or receive errors not logged",
-                    _suppressed);
+                Logger::instance().error(fmt::runtime(_summary), _suppressed);
             _started = false;
         }
         if (!line)
@@ -70,6 +81,7 @@ private:
     }
 
     std::uint64_t (*_clock)();
+    const char* _summary;
     std::mutex _mutex;
     bool _started = false;
     std::uint64_t _windowStart = 0;

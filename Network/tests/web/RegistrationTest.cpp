@@ -306,10 +306,10 @@ TEST_F(Registration, TokenChecksAnswerTheConnectionThatAsked)
     EXPECT_EQ(handler.accepted[2].first, &bobLater);
 }
 
-TEST_F(Registration, ClosedConnectionDropsItsPendingCheck)
+TEST_F(Registration, ClosedConnectionFreesItsLoginAtOnce)
 {
     FakeHandler handler(SecureConfig);
-    ZELKServer zelk(&handler, 7896, standIn.endpoint());
+    CountingZELKServer zelk(&handler, 7896, standIn.endpoint());
     ASSERT_TRUE(zelk.connect());
     // A connection of a transport on which it is no longer open.
     Network::ENet::ENetServer transport;
@@ -321,13 +321,51 @@ TEST_F(Registration, ClosedConnectionDropsItsPendingCheck)
     EXPECT_EQ(handler.released[0], (std::pair<Network::Server::Client*, bool>{&gone, true}));
     EXPECT_EQ(countOf(newLog(), "Authentication of dave dropped"), 1u);
 
-    // The late answer reaches nobody.
-    for (int i = 0; i < 60; ++i) {
-        std::this_thread::sleep_for(20ms);
-        zelk.update(0.02f);
-    }
+    // The next dave is not told the login is taken. The service answers by
+    // login only: the late (valid) answer of the closed connection cannot
+    // admit a newcomer whose own token is wrong.
+    FakeClient impostor;
+    zelk.checkToken(&impostor, "dave", "not-a-join-token");
+    EXPECT_TRUE(impostor.errors.empty());
+    ASSERT_TRUE(zelk.waitForAnswers(2));
+    zelk.update(0.01f);
+    EXPECT_EQ(impostor.errors, std::vector<int>{3});
     EXPECT_TRUE(handler.accepted.empty());
-    EXPECT_EQ(handler.released.size(), 1u);
+}
+
+TEST_F(Registration, SuccessStatusWithoutAValidDocumentRefusesThePlayer)
+{
+    FakeHandler handler(SecureConfig);
+    CountingZELKServer zelk(&handler, 7896, standIn.endpoint());
+    ASSERT_TRUE(zelk.connect());
+    const char* bodies[] = {"", "not json", R"({"success":"true"})", "[]"};
+    std::vector<FakeClient> clients(std::size(bodies));
+    for (size_t i = 0; i < std::size(bodies); ++i) {
+        standIn.script("servers/checktoken", 200, bodies[i]);
+        zelk.checkToken(&clients[i], "p" + std::to_string(i), "token");
+        ASSERT_TRUE(zelk.waitForAnswers(static_cast<int>(i) + 1));
+    }
+    zelk.update(0.01f);
+    EXPECT_TRUE(handler.accepted.empty());
+    for (size_t i = 0; i < clients.size(); ++i)
+        EXPECT_EQ(clients[i].errors, std::vector<int>{3}) << '"' << bodies[i] << '"';
+}
+
+TEST_F(Registration, PendingTokenChecksAreBounded)
+{
+    FakeHandler handler(SecureConfig);
+    ZELKServer zelk(&handler, 7896, standIn.endpoint());
+    ASSERT_TRUE(zelk.connect());
+    standIn.scriptMode("servers/checktoken", "noanswer", 0.0, 100);
+    std::vector<FakeClient> clients(ZELKServer::MaxPendingChecks + 1);
+    for (size_t i = 0; i < clients.size(); ++i)
+        zelk.checkToken(&clients[i], "login" + std::to_string(i), "token");
+    for (size_t i = 0; i < ZELKServer::MaxPendingChecks; ++i)
+        EXPECT_TRUE(clients[i].errors.empty()) << i;
+    // One more is refused as if the server were full.
+    EXPECT_EQ(clients.back().errors, std::vector<int>{0});
+    ASSERT_TRUE(waitForRequests(standIn, "servers/checktoken", ZELKServer::MaxPendingChecks));
+    EXPECT_EQ(requestsTo(standIn, "servers/checktoken").size(), ZELKServer::MaxPendingChecks);
 }
 
 TEST_F(Registration, EndpointFromTheConfigurationFile)
@@ -430,4 +468,33 @@ TEST_F(Registration, MainLoopRegistersAgainAfterAFailedPingOnlyWhenNoRaceRuns)
     }
     EXPECT_FALSE(running);
     EXPECT_EQ(countOf(WebTestSupport::logText().substr(before), "Can't connect to ZELK after 5 attemps, exit"), 1u);
+}
+
+TEST_F(Registration, StopRequestEndsARegistrationBetweenRacesWithinASecond)
+{
+    RegisteredServer idle(standIn, "stopping");
+    ASSERT_TRUE(idle.handler->start(0));
+    standIn.script("servers/ping", 401, R"({"success":false,"message":"Server not registered"})");
+    standIn.scriptMode("servers/register", "noanswer", 0.0, 5);
+    EXPECT_TRUE(idle.handler->onTimeout(60.0f));
+    ASSERT_TRUE(waitForLog(logStart, "ZELK Error on Ping:", 1));
+
+    // The pass that registers again blocks on the silent service until the
+    // stop request comes.
+    std::thread stopper([&] {
+        if (waitForLog(logStart, "Trying to register on ZELK", 2))
+            NetworkHandler::requestStop();
+    });
+    bool running = true;
+    for (int i = 0; i < 500 && running; ++i) {
+        running = idle.handler->onTimeout(0.01f);
+        std::this_thread::sleep_for(10ms);
+    }
+    stopper.join();
+    NetworkHandler::clearStopRequest();
+    // The loop ends: no second attempt, no verdict of failure (the silent
+    // attempt alone would have lasted 15 s, and all five 75 s).
+    EXPECT_FALSE(running);
+    EXPECT_EQ(countOf(newLog(), "Trying to register on ZELK"), 2u);
+    EXPECT_EQ(countOf(newLog(), "Can't connect to ZELK"), 0u);
 }

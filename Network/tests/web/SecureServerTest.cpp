@@ -1,9 +1,13 @@
 // The real server program registering with the stand-in and checking join tokens.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <thread>
 
+#include <rapidjson/document.h>
+
+#include "AttackClient.h"
 #include "Bot.h"
 #include "Curl/CurlZELKClient.h"
 #include "ServerProcess.h"
@@ -106,8 +110,7 @@ TEST(SecureServer, AdmitsOnlyPlayersWithAValidJoinToken)
     EXPECT_TRUE(bob->waitFor(BotEvent::AuthSuccess, 10s)) << server.output();
 
     // A player who leaves while the service is still checking its token:
-    // the check is dropped with the connection, and the login is free again
-    // once the late answer has come.
+    // the check is dropped with the connection and the login is free again.
     standIn.addAccount("carol", "carol-password");
     std::unique_ptr<Network::IZELKClient> carolAccount(Network::Curl::createZELKClient(standIn.endpoint()));
     Recorder carolRecorder;
@@ -131,29 +134,11 @@ TEST(SecureServer, AdmitsOnlyPlayersWithAValidJoinToken)
     ASSERT_TRUE(asked);
     leaver->disconnect();
     EXPECT_TRUE(server.waitForOutput("Authentication of carol dropped", 10s)) << server.output();
-    // Until the late answer has come the login stays taken (error 1, and the
-    // token is not spent); then carol is admitted.
-    std::unique_ptr<Bot> carol;
-    bool admitted = false;
-    for (int attempt = 0; attempt < 30 && !admitted; ++attempt) {
-        carol = connectBot("carol", carolRecorder.at(2).text, port);
-        ASSERT_TRUE(carol->waitUntil(
-            [](const std::vector<BotEvent>& events) {
-                for (const BotEvent& e : events)
-                    if (e.kind == BotEvent::AuthSuccess || e.kind == BotEvent::AuthError)
-                        return true;
-                return false;
-            },
-            10s))
-            << server.output();
-        admitted = carol->count(BotEvent::AuthSuccess) == 1;
-        if (!admitted) {
-            ASSERT_EQ(carol->waitFor(BotEvent::AuthError, 1s)->a, 1) << server.output();
-            carol->disconnect();
-            std::this_thread::sleep_for(500ms);
-        }
-    }
-    EXPECT_TRUE(admitted) << server.output();
+    // The login is free at once: the next carol is not told it is taken, and
+    // is admitted once the service has answered both checks.
+    auto carol = connectBot("carol", carolRecorder.at(2).text, port);
+    ASSERT_TRUE(carol->waitFor(BotEvent::AuthSuccess, 10s)) << server.output();
+    EXPECT_EQ(carol->count(BotEvent::AuthError), 0u);
     EXPECT_EQ(leaver->count(BotEvent::AuthSuccess), 0u);
 
     std::string output = server.output();
@@ -178,4 +163,72 @@ TEST(SecureServer, FailedFirstRegistrationEndsWithExitCodeOne)
     EXPECT_EQ(countOf(output, "Trying to register on ZELK"), 5u);
     EXPECT_EQ(countOf(output, "ZELK Error on Register: Connection failed"), 5u);
     EXPECT_EQ(countOf(output, "Can't connect to ZELK after 5 attemps, exit"), 1u);
+}
+
+TEST(SecureServer, StopSignalDuringTheRegistrationEndsCleanlyWithinASecond)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        StandIn standIn;
+        standIn.scriptMode("servers/register", "noanswer", 0.0, 5);
+        ServerProcess server;
+        server.writeConfig("[Server]\nRegisterOnZelk=true\n" + zelkSection(standIn.endpoint()));
+        server.start({"0"});
+        ASSERT_TRUE(server.waitForOutput("Trying to register on ZELK", 10s)) << server.output();
+        const auto before = std::chrono::steady_clock::now();
+        std::optional<int> code = server.stop(5s, signal);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        ASSERT_TRUE(code) << server.output();
+        EXPECT_EQ(*code, 0) << server.output();
+        EXPECT_LT(seconds, 1.5);
+        EXPECT_NE(server.output().find("Server stopped"), std::string::npos) << server.output();
+        EXPECT_EQ(countOf(server.output(), "Trying to register on ZELK"), 1u);
+    }
+}
+
+TEST(SecureServer, FloodOfAuthenticationRequestsStartsOneTokenCheck)
+{
+    StandIn standIn;
+    standIn.addAccount("bob", "bob-password");
+    ServerProcess server;
+    server.writeConfig("[Game]\nMinPlayerCount=4\n[Server]\nRequireAuthentification=true\nRegisterOnZelk=true\n" +
+                       zelkSection(standIn.endpoint()));
+    ASSERT_TRUE(server.startOnFreePort()) << server.output();
+    ASSERT_TRUE(server.waitForOutput("Successfully connected to ZELK", 20s)) << server.output();
+    const uint16_t port = static_cast<uint16_t>(*server.runningPort());
+
+    // One connection, 3,000 requests with distinct logins, while the service
+    // takes its time over the first check.
+    standIn.scriptMode("servers/checktoken", "reply", 1.0);
+    standIn.clearRequests();
+    AttackClient attacker;
+    ASSERT_TRUE(attacker.connect(port));
+    for (int i = 0; i < 3000; ++i)
+        attacker.authenticate(0, "flood" + std::to_string(i), std::string("forged"));
+
+    // An honest player with a join token is still admitted within seconds.
+    std::unique_ptr<Network::IZELKClient> account(Network::Curl::createZELKClient(standIn.endpoint()));
+    Recorder recorder;
+    account->attach(&recorder);
+    account->login("bob", "bob-password");
+    ASSERT_TRUE(recorder.waitFor(1));
+    account->requestServerList();
+    ASSERT_TRUE(recorder.waitFor(2));
+    ASSERT_EQ(account->serverList().size(), 1u);
+    account->generateToken(account->serverList()[0].id);
+    ASSERT_TRUE(recorder.waitFor(3));
+    account->detach(&recorder);
+    auto bob = connectBot("bob", recorder.at(2).text, port);
+    EXPECT_TRUE(bob->waitFor(BotEvent::AuthSuccess, 10s)) << server.output();
+
+    // The attacker's connection caused one check; the log stays short.
+    ASSERT_TRUE(AttackClient::waitUntil([&] { return !attacker.authErrors().empty(); }, 10s));
+    EXPECT_EQ(attacker.authErrors(), std::vector<int>{3});
+    rapidjson::Document requests;
+    requests.Parse(standIn.requests().c_str());
+    size_t checks = 0;
+    for (auto& r : requests.GetArray())
+        checks += std::string(r["path"].GetString()) == "/dev/api/v1/servers/checktoken" ? 1 : 0;
+    EXPECT_EQ(checks, 2u); // the attacker's first and bob's
+    EXPECT_LT(countOf(server.output(), "\n"), 80u);
+    EXPECT_EQ(server.stop(), 0);
 }
