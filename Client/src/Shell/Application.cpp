@@ -171,7 +171,13 @@ void Application::addResourceLocations()
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     for (const ResourceFolder& entry : resourceFolders)
+    {
+        // In the global pool, a resource finds what it names in any group:
+        // a mesh of "Models" its materials in "Scripts", for instance.
+        if (!groups.resourceGroupExists(entry.group))
+            groups.createResourceGroup(entry.group, true);
         groups.addResourceLocation(executableDirPath(entry.folder), "FileSystem", entry.group, entry.recursive, true);
+    }
     groups.initialiseAllResourceGroups();
 }
 
