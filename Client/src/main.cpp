@@ -6,12 +6,13 @@
 #include "Logger/Logger.h"
 #include "Shell/Application.h"
 
-int main()
+namespace
 {
-    Logger logger("client", "Korvane");
+// The program still says why it ended when start-up or the loop fails
+// (no display, no OpenGL, a resource that does not load).
+int runGame()
+{
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    // The program still says why it ended when start-up or the loop fails
-    // (no display, no OpenGL, a resource that does not load).
     try
     {
         Application application;
@@ -24,4 +25,20 @@ int main()
         return 1;
     }
     return 0;
+}
+}  // namespace
+
+int main()
+{
+    try
+    {
+        Logger logger("client", "Korvane");
+        return runGame();
+    }
+    catch (const std::exception& e)
+    {
+        // The per-user folder cannot be found or made: there is no log to write to.
+        std::cerr << "korvane: " << e.what() << std::endl;
+        return 1;
+    }
 }

@@ -149,3 +149,15 @@ TEST(ClientStart, WithoutADisplayItSaysSo)
     EXPECT_EQ(*code, 1);
     EXPECT_NE(client.output().find("Cannot open the display"), std::string::npos) << client.output();
 }
+
+TEST(ClientStart, APerUserFolderThatCannotBeMadeEndsWithAClearMessage)
+{
+    ClientProcess client;
+    // A plain file where the per-user folder belongs: not even the log can be written.
+    std::ofstream(client.userFolder()) << "not a folder";
+    client.start();
+    std::optional<int> code = client.waitForExit(30s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 1) << "an ordinary failure, not an abort: " << client.output();
+    EXPECT_NE(client.output().find("korvane: CreateDirectory() failed"), std::string::npos) << client.output();
+}
