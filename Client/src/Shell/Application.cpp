@@ -70,6 +70,22 @@ const ResourceFolder resourceFolders[] = {
     {"Texture", "resources/texture", true},
 };
 
+// The largest drawing surface OpenGL drivers commonly allow (llvmpipe's too);
+// a larger window fails in the driver or the X server within the first frames.
+const unsigned MaxWindowSide = 16384;
+
+// A hand-edited "Video Mode" may name no size, or one no driver can draw:
+// the window then opens at the default size instead of the program dying
+// in the X server without a word in the log.
+std::pair<unsigned, unsigned> usableWindowSize(std::pair<unsigned, unsigned> size, const std::string& text)
+{
+    if (size.first >= 1 && size.first <= MaxWindowSide && size.second >= 1 && size.second <= MaxWindowSide)
+        return size;
+    Logger::instance().error("korvane.cfg: \"Video Mode\" '{}' is no window size, using {}", text.substr(0, 64),
+                             Config::DefaultVideoMode);
+    return Config::parseVideoMode(Config::DefaultVideoMode);
+}
+
 const char* fontFiles[] = {
     "Optimus-12.font",   "Optimus-20.font",   "Coalition-14.font", "Coalition-20.font", "TechnoHideo-30.font",
     "TechnoHideo-72.font", "AirStrike-16.font", "AirStrike-30.font", "AirStrike-48.font", "StarJedi-8.font",
@@ -124,7 +140,8 @@ void Application::initOgre()
 
     root->initialise(false, "OGRE Render Window", "");
 
-    std::pair<unsigned, unsigned> size = Config::getVideoMode(root);
+    std::pair<unsigned, unsigned> size =
+        usableWindowSize(Config::getVideoMode(root), config.get(renderSystemName, "Video Mode"));
     bool fullscreen = config.get(renderSystemName, "Full Screen") == "Yes";
     int antiAliasing = std::stoi(config.get(renderSystemName, "FSAA"));
     window = new Window(this, root, size.first, size.second, fullscreen, antiAliasing);

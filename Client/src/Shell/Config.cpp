@@ -79,7 +79,7 @@ void Config::setDefaults()
     put(renderSection, "Fixed Pipeline Enabled", "Yes");
     put(renderSection, "Full Screen", "No");
     put(renderSection, "RTT Preferred Mode", "FBO");
-    put(renderSection, "Video Mode", "800x600");
+    put(renderSection, "Video Mode", DefaultVideoMode);
     put(renderSection, "sRGB Gamma Conversion", "No");
     put("Audio", "Muted", "No");
     put("Audio", "MasterVolume", "100");

@@ -19,6 +19,9 @@ class Root;
 class Config
 {
 public:
+    // The window size of a new settings file.
+    static constexpr const char* DefaultVideoMode = "800x600";
+
     Config();
 
     // Rewrites the whole file from memory; a file that cannot be written is left alone.

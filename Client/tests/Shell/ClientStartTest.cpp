@@ -105,22 +105,41 @@ TEST(ClientStart, TheMouseCursorFollowsThePointer)
 
 TEST(ClientStart, TheVideoModeOfTheSettingsSizesTheWindow)
 {
-    ClientProcess client;
-    std::string folder = client.userFolder();
-    mkdir(folder.c_str(), 0755);
+    struct Case
     {
-        std::ofstream cfg(folder + "/korvane.cfg");
-        cfg << "[OpenGL Rendering Subsystem]\nVideo Mode=1024x768\n";
+        const char* mode;
+        int width;
+        int height;
+        bool logged;  // an error line names the unusable value
+    };
+    // No size, or one beyond what a GL driver draws (16384): the default 800x600.
+    const Case cases[] = {
+        {"1024x768", 1024, 768, false},
+        {"banana", 800, 600, true},
+        {"24000x600", 800, 600, true},
+    };
+    for (const Case& c : cases)
+    {
+        ClientProcess client;
+        std::string folder = client.userFolder();
+        mkdir(folder.c_str(), 0755);
+        {
+            std::ofstream cfg(folder + "/korvane.cfg");
+            cfg << "[OpenGL Rendering Subsystem]\nVideo Mode=" << c.mode << "\n";
+        }
+        client.start();
+        X11Probe probe;
+        unsigned long window = probe.waitForWindow("Korvane", 30s);
+        ASSERT_NE(window, 0u) << c.mode << ": " << client.output();
+        int width = 0, height = 0;
+        ASSERT_TRUE(probe.size(window, width, height));
+        EXPECT_EQ(width, c.width) << c.mode;
+        EXPECT_EQ(height, c.height) << c.mode;
+        std::string line = std::string("\"Video Mode\" '") + c.mode + "' is no window size, using 800x600";
+        EXPECT_EQ(readWholeFile(folder + "/client.log").find(line) != std::string::npos, c.logged) << c.mode;
+        std::optional<int> code = client.stop();
+        ASSERT_TRUE(code.has_value()) << c.mode;
     }
-    client.start();
-    X11Probe probe;
-    unsigned long window = probe.waitForWindow("Korvane", 30s);
-    ASSERT_NE(window, 0u) << client.output();
-    int width = 0, height = 0;
-    ASSERT_TRUE(probe.size(window, width, height));
-    EXPECT_EQ(width, 1024);
-    EXPECT_EQ(height, 768);
-    client.stop();
 }
 
 TEST(ClientStart, AMissingSchemeEndsWithAClearMessage)
