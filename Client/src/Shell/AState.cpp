@@ -71,13 +71,15 @@ void AState::enter(StateParams& params)
         if (application->menuViewport->getCamera() != camera)
             application->menuViewport->setCamera(camera);
     }
-    else
+    // (A headless test shell has neither the window nor its render target.)
+    else if (application->window != nullptr)
     {
         Ogre::RenderTarget* target = application->root->getRenderTarget("Korvane");
         application->menuViewport = target->addViewport(camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     }
-    camera->setAspectRatio(static_cast<float>(application->menuViewport->getActualWidth()) /
-                           static_cast<float>(application->menuViewport->getActualHeight()));
+    if (application->menuViewport != nullptr)
+        camera->setAspectRatio(static_cast<float>(application->menuViewport->getActualWidth()) /
+                               static_cast<float>(application->menuViewport->getActualHeight()));
 
     CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
     context.setRootWindow(layout);
@@ -96,7 +98,7 @@ void AState::back()
 
 bool AState::frameRenderingQueued(const Ogre::FrameEvent& event)
 {
-    if (application->window->isClosed())
+    if (application->window != nullptr && application->window->isClosed())
         return false;
     CEGUI::System::getSingleton().injectTimePulse(event.timeSinceLastFrame);
     countPingTime(event.timeSinceLastFrame);

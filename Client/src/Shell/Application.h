@@ -54,6 +54,15 @@ public:
     CEGUI::OgreRenderer* guiRenderer = nullptr;
 
 private:
+    // The tests' headless shell builds an application from the steps of the
+    // constructor that need no window.
+    friend class TestShell;
+    struct Bare
+    {
+    };
+    // Only the settings store; the caller sets up the members it needs.
+    explicit Application(Bare) {}
+
     void initOgre();
     bool loadPlugin(const std::string& name);
     bool selectRenderSystem();
