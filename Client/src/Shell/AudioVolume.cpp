@@ -1,5 +1,6 @@
 #include "AudioVolume.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "Config.h"
@@ -13,7 +14,8 @@ float readLevel(const Config& config, const std::string& key)
     const char* begin = text.c_str();
     char* end = nullptr;
     float value = std::strtof(begin, &end);
-    if (end == begin)
+    // "nan" and "inf" parse too, but no volume can be made of them.
+    if (end == begin || !std::isfinite(value))
     {
         Logger::instance().error("korvane.cfg: Audio/{} is not a number ('{}')", key, text.substr(0, 32));
         return 0.0f;

@@ -8,6 +8,7 @@
 #include "Utils.h"
 
 SoundManager::SoundManager()
+    : _defaults(new sf::Sound)
 {
     for (auto& voice : _voices)
         voice.reset(new sf::Sound);
@@ -61,8 +62,10 @@ void SoundManager::play(const std::string& name, bool overlap, bool relative, fl
     {
         if (voice->getStatus() == sf::Sound::Playing)
             continue;
-        // A fresh sound, so nothing set for an earlier effect carries over.
-        voice.reset(new sf::Sound(*buffer));
+        // Every property back at the library's defaults, so nothing set for
+        // an earlier effect carries over; the voice keeps its OpenAL source.
+        *voice = *_defaults;
+        voice->setBuffer(*buffer);
         voice->setVolume(_volume);
         voice->setPosition(x, y, z);
         voice->setMinDistance(100.0f);

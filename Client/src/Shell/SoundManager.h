@@ -37,6 +37,8 @@ public:
 private:
     std::map<std::string, std::unique_ptr<sf::SoundBuffer>> _buffers;
     std::array<std::unique_ptr<sf::Sound>, VoiceCount> _voices;
+    // An untouched sound: what a voice is reset to before each effect.
+    std::unique_ptr<sf::Sound> _defaults;
     float _volume = 0.0f;
     bool _disabled = false;
 };
