@@ -7,24 +7,20 @@
 #include <thread>
 
 #include "Logger/Logger.h"
+#include "Utils.h"
 
 extern char** environ;
 
 namespace
 {
-std::string opener = "xdg-open";
-
+// Schemes are case-insensitive: "HTTPS://" is a web address too.
 bool isWebAddress(const std::string& address)
 {
-    return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+    const std::string start = toLower(address.substr(0, 8));
+    return start.rfind("http://", 0) == 0 || start.rfind("https://", 0) == 0;
 }
 
 }  // namespace
-
-void setShellOpener(const std::string& program)
-{
-    opener = program;
-}
 
 void openWithShell(const std::string& address)
 {
@@ -33,7 +29,7 @@ void openWithShell(const std::string& address)
         Logger::instance().error("Refusing to open '{}': not an http or https address", address.substr(0, 200));
         return;
     }
-    std::string program = opener;
+    std::string program = "xdg-open";
     std::string argument = address;
     char* argv[] = {&program[0], &argument[0], nullptr};
     pid_t pid = 0;

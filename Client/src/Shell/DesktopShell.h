@@ -6,6 +6,3 @@
 // http:// and https:// addresses are handed over; anything else is refused
 // and logged. The address travels as one argument, never through a shell.
 void openWithShell(const std::string& address);
-
-// The command that opens addresses; tests point it at a recorder.
-void setShellOpener(const std::string& program);

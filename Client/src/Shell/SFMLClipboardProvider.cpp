@@ -24,14 +24,19 @@ void SFMLClipboardProvider::sendToClipboard(const CEGUI::String& mimeType, void*
 
 void SFMLClipboardProvider::retrieveFromClipboard(CEGUI::String& mimeType, void*& buffer, size_t& size)
 {
-    sf::String clipboard = sf::Clipboard::getString();
-    if (clipboard.isEmpty())
-        return;
-    std::basic_string<sf::Uint8> utf8 = clipboard.toUtf8();
-    std::string text = sanitizeClipboardText(std::string(utf8.begin(), utf8.end()), MaxTextBytes);
+    // The GUI passes buffer and size in unset and copies from them whatever
+    // happens: when the clipboard holds no text (nothing, or only an image)
+    // the outputs are an empty text, never left untouched.
+    std::string text;
+    const sf::String clipboard = sf::Clipboard::getString();
+    if (!clipboard.isEmpty())
+    {
+        const std::basic_string<sf::Uint8> utf8 = clipboard.toUtf8();
+        text = sanitizeClipboardText(std::string(utf8.begin(), utf8.end()), MaxTextBytes);
+        mimeType = "text/plain";
+    }
     allocateBuffer(text.size());
     std::memcpy(_buffer, text.data(), text.size());
-    mimeType = "text/plain";
     buffer = _buffer;
     size = _size;
 }
