@@ -3,10 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -36,17 +37,27 @@ XvfbDisplay::XvfbDisplay(int width, int height)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    // Xvfb's chatter about missing fonts and keymaps is of no use to a test.
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawnp(&_pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0)
+    // fork and exec rather than posix_spawn: the server must die with the
+    // test process (a crashed test would otherwise leave it running, holding
+    // the output that ctest waits on).
+    pid_t parent = getpid();
+    _pid = fork();
+    if (_pid == 0)
     {
-        _error = std::string("cannot start Xvfb: ") + std::strerror(rc);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+        close(fds[0]);
+        int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (_pid < 0)
+    {
+        _error = std::string("cannot start Xvfb: ") + std::strerror(errno);
         _pid = -1;
         close(fds[0]);
         return;

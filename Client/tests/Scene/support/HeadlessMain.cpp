@@ -1,26 +1,27 @@
 // Entry of the headless scene tests: the client's logger and the engine
 // without a render system, once per test binary.
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "HeadlessEngine.h"
 #include "Logger/Logger.h"
+#include "ScopedDataHome.h"
 
 int main(int argc, char** argv)
 {
-    // Never the developer's real home, even when run by hand.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (!xdg || xdg[0] != '/')
-    {
-        std::string dir = (std::filesystem::temp_directory_path() / "korvane-scene-home-XXXXXX").string();
-        if (mkdtemp(dir.data()))
-            setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    }
     ::testing::InitGoogleTest(&argc, argv);
-    Logger logger("client", "Korvane");
-    ::testing::AddGlobalTestEnvironment(new HeadlessEngine());
-    return RUN_ALL_TESTS();
+    // Listing the tests (as the build does to discover them) writes nothing.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    // A per-user folder of our own, removed at the end: ctest runs the cases
+    // side by side, and a run by hand must not touch the real home.
+    ScopedDataHome home("scene");
+    int result = 0;
+    {
+        Logger logger("client", "Korvane");
+        ::testing::AddGlobalTestEnvironment(new HeadlessEngine());
+        result = RUN_ALL_TESTS();
+    }
+    return result;
 }
