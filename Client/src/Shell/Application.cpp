@@ -9,6 +9,7 @@
 #include "ControllerAssignment.h"
 #include "GamepadManager.h"
 #include "Logger/Logger.h"
+#include "OgreTextureFiltering.h"
 #include "SFMLBackgroundMusic.h"
 #include "SFMLClipboardProvider.h"
 #include "SFMLKeyboard.h"
@@ -146,16 +147,7 @@ void Application::initOgre()
     int antiAliasing = std::stoi(config.get(renderSystemName, "FSAA"));
     window = new Window(this, root, size.first, size.second, fullscreen, antiAliasing);
 
-    const std::string anisotropy = config.get("Graphics", "AnisotropicFiltering");
-    if (anisotropy != "None")
-    {
-        Ogre::MaterialManager::getSingleton().setDefaultAnisotropy(std::stoi(anisotropy));
-        Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(Ogre::TFO_ANISOTROPIC);
-    }
-    else
-    {
-        Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(Ogre::TFO_TRILINEAR);
-    }
+    applyTextureFiltering(config.get("Graphics", "AnisotropicFiltering"));
     addResourceLocations();
 }
 
