@@ -207,6 +207,12 @@ int Config::getDefaultKey(const std::string& action)
     return Keyboard::Unknown;
 }
 
+std::string Config::getDefault(const std::string& section, const std::string& key)
+{
+    static const Config defaults{DefaultsOnly{}};
+    return defaults.get(section, key);
+}
+
 std::pair<unsigned, unsigned> Config::parseVideoMode(const std::string& text)
 {
     std::string mode;

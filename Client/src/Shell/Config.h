@@ -44,6 +44,8 @@ public:
     static const std::vector<std::string>& getActionNames();
     // The default key code of an action (Keyboard::Unknown for a name that is none).
     static int getDefaultKey(const std::string& action);
+    // The value a new file holds for the key; the empty text for a key it has not.
+    static std::string getDefault(const std::string& section, const std::string& key);
     // Width and height of the render system's current "Video Mode"; (0, 0) when it has none.
     static std::pair<unsigned, unsigned> getVideoMode(Ogre::Root* root);
     // Parses a video mode text ("800x600", "1280 x 1024 @ 32-bit colour"); (0, 0) when it is none.
@@ -56,6 +58,11 @@ public:
     const std::map<std::string, Section>& sections() const { return _settings; }
 
 private:
+    struct DefaultsOnly
+    {
+    };
+    explicit Config(DefaultsOnly) { setDefaults(); }
+
     void setDefaults();
     void load();
     void put(const std::string& section, const std::string& key, const std::string& value);

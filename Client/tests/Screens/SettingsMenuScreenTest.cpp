@@ -1,0 +1,476 @@
+// The settings screen on a real application under Xvfb, pushed over another
+// screen as the menus push it, driven through the GUI (the pointer, released
+// keys, frame time of the test's choosing) and checked against korvane.cfg
+// and the window that the desktop sees.
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <CEGUI/CEGUI.h>
+#include <OgreFrameListener.h>
+#include <gtest/gtest.h>
+
+#include "ClientProcess.h"
+#include "../Shell/DefaultSettingsFile.h"
+#include "FakeZELKClient.h"
+#include "Logger/Logger.h"
+#include "Screens/CEGUIDialog.h"
+#include "Screens/SettingsMenuScreen.h"
+#include "Shell/Application.h"
+#include "Shell/AudioVolume.h"
+#include "Shell/BackgroundMusic.h"
+#include "Shell/Config.h"
+#include "Shell/Keyboard.h"
+#include "Shell/SoundManager.h"
+#include "Shell/StateManager.h"
+#include "Shell/Window.h"
+#include "X11Probe.h"
+
+using namespace std::chrono_literals;
+
+namespace
+{
+// The screen the settings return to.
+class UnderScreen : public AState
+{
+public:
+    UnderScreen(StateManager* manager, Application* application) : AState(manager, application, "") {}
+};
+
+// Music that only remembers the volume it was given.
+class RecordingMusic : public BackgroundMusic
+{
+public:
+    void applyVolume(const Config& config) override { volume = audioVolume(config, "MusicVolume"); }
+    bool open(const std::string&) override { return true; }
+    void play() override {}
+    void stop() override {}
+    void setVolume(float value) override { volume = value; }
+
+    float volume = -1.0f;
+};
+
+// The default file with some lines replaced ("Key=value" within "[Section]").
+std::string defaultsWith(std::initializer_list<std::pair<const char*, const char*>> lines)
+{
+    std::string text = defaultSettingsFile();
+    for (const auto& line : lines)
+    {
+        const std::string key = std::string("\n") + line.first + "=";
+        const size_t at = text.find(key);
+        EXPECT_NE(at, std::string::npos) << line.first;
+        const size_t end = text.find('\n', at + 1);
+        text.replace(at + 1, end - at - 1, std::string(line.first) + "=" + line.second);
+    }
+    return text;
+}
+
+class SettingsMenuScreenTest : public ::testing::Test
+{
+protected:
+    // The file as the test wants it (none: the defaults are written), then
+    // the application and the screen pushed over another one.
+    void start(const std::string& settings = "", bool fromRace = false)
+    {
+        if (!settings.empty())
+            std::ofstream(Config::settingsPath()) << settings;
+        logger = std::make_unique<Logger>("client", "Korvane");
+        application = std::make_unique<Application>();
+        application->createSceneManagers();
+        delete application->music;
+        music = new RecordingMusic;
+        application->music = music;
+        manager = std::make_unique<StateManager>(application.get(), new FakeZELKClient);
+        manager->addState("Under", new UnderScreen(manager.get(), application.get()));
+        manager->addState<SettingsMenuScreen>("SettingsMenuScreen");
+        screen = static_cast<SettingsMenuScreen*>(manager->getState("SettingsMenuScreen"));
+        StateParams none;
+        manager->changeState(manager->getState("Under"), none);
+        StateParams params;
+        if (fromRace)
+            params["DisableVideo"] = new StateParam;
+        manager->pushState(screen, params);
+        manager->runOnce();
+        // The test clicks faster than a player: two clicks on one widget
+        // must not make a double click (0 would mean no time limit at all).
+        CEGUI::System::getSingleton().getDefaultGUIContext().setMouseButtonMultiClickTimeout(1e-6f);
+    }
+
+    void TearDown() override
+    {
+        manager.reset();
+        application.reset();
+        logger.reset();
+        std::remove(Config::settingsPath().c_str());
+    }
+
+    CEGUI::Window* widget(const std::string& path) { return screen->getLayout()->getChild(path); }
+    CEGUI::Window* dialogButton(const char* dialog, const char* name)
+    {
+        return findDialogWidget(widget(dialog), name);
+    }
+    CEGUI::Window* videoWidget(const char* name) { return widget(std::string("ContentWindow/Video/") + name); }
+    CEGUI::Window* keyButton(const std::string& action)
+    {
+        return widget("ContentWindow/Controls/ScrollablePane/Keyboard" + action);
+    }
+    CEGUI::Slider* slider(const char* name)
+    {
+        return static_cast<CEGUI::Slider*>(widget(std::string("ContentWindow/Audio/") + name + "/Slider"));
+    }
+
+    // A press and release of the left button on the middle of the widget,
+    // as the pointer gives it: a hidden or disabled widget does not react.
+    void click(CEGUI::Window* window)
+    {
+        const CEGUI::Rectf rect = window->getUnclippedOuterRect().get();
+        CEGUI::GUIContext& gui = CEGUI::System::getSingleton().getDefaultGUIContext();
+        gui.injectMousePosition((rect.left() + rect.right()) / 2.0f, (rect.top() + rect.bottom()) / 2.0f);
+        gui.injectMouseButtonDown(CEGUI::LeftButton);
+        gui.injectMouseButtonUp(CEGUI::LeftButton);
+    }
+
+    // The item of a list picked as its drop-down list reports a pick.
+    void choose(const char* list, const std::string& text)
+    {
+        auto* combo = static_cast<CEGUI::Combobox*>(videoWidget(list));
+        CEGUI::ListboxItem* item = combo->findItemWithText(text, nullptr);
+        ASSERT_NE(item, nullptr) << list << " has no " << text;
+        CEGUI::ComboDropList* dropList = combo->getDropList();
+        dropList->clearAllSelections();
+        dropList->setItemSelectState(item, true);
+        CEGUI::WindowEventArgs args(dropList);
+        dropList->fireEvent(CEGUI::ComboDropList::EventListSelectionAccepted, args,
+                            CEGUI::ComboDropList::EventNamespace);
+    }
+
+    void releaseKey(Keyboard::Key key) { screen->keyReleased(key, false, false, false, false); }
+
+    void frame(float seconds) { ASSERT_TRUE(screen->frameRenderingQueued(Ogre::FrameEvent{0.0f, seconds})); }
+
+    std::string file() const { return readWholeFile(Config::settingsPath()); }
+    std::string text(CEGUI::Window* window) const { return window->getText().c_str(); }
+    static bool usable(CEGUI::Window* window) { return window->isEffectiveVisible() && !window->isEffectiveDisabled(); }
+
+    // Without running frames: those would count real time down.
+    std::pair<int, int> desktopWindowSize()
+    {
+        unsigned long window = probe.waitForWindow("Korvane", 10s);
+        int width = 0, height = 0;
+        EXPECT_TRUE(probe.size(window, width, height));
+        return {width, height};
+    }
+
+    std::unique_ptr<Logger> logger;
+    std::unique_ptr<Application> application;
+    std::unique_ptr<StateManager> manager;
+    SettingsMenuScreen* screen = nullptr;
+    RecordingMusic* music = nullptr;
+    X11Probe probe;
+};
+}  // namespace
+
+TEST_F(SettingsMenuScreenTest, EnteringShowsTheFileAsTheNearestChoicesWithApplyDisabled)
+{
+    start(defaultsWith({{"MusicVolume", "57.8"},
+                        {"MasterVolume", "250"},
+                        {"Muted", "Yes"},
+                        {"ShadowsQuality", "High"},
+                        {"Skybox", "Ultra"},
+                        {"AnisotropicFiltering", "3"},
+                        {"KB_Throttle", "500"},
+                        {"KB_Brake2", "10"}}));
+    EXPECT_EQ(screen->currentTab(), 0) << "from the main menu: the video tab";
+    EXPECT_TRUE(usable(videoWidget("Resolutions")));
+    EXPECT_TRUE(widget("Apply")->isDisabled()) << "the refreshes' change events do not count";
+    EXPECT_FALSE(screen->changes().any());
+
+    EXPECT_FLOAT_EQ(slider("MusicVolume")->getCurrentValue(), 57.8f);
+    EXPECT_FLOAT_EQ(slider("MasterVolume")->getCurrentValue(), 100.0f);
+    EXPECT_FLOAT_EQ(slider("EffectsVolume")->getCurrentValue(), 100.0f);
+    EXPECT_TRUE(static_cast<CEGUI::ToggleButton*>(widget("ContentWindow/Audio/Mute"))->isSelected());
+    EXPECT_EQ(text(videoWidget("SQ")), "High");
+    EXPECT_EQ(text(videoWidget("Skybox")), "Quick") << "a level that does not exist: the default";
+    EXPECT_EQ(text(videoWidget("AF")), "2x") << "the nearest level";
+    EXPECT_EQ(text(videoWidget("MSAA")), "None");
+    EXPECT_EQ(text(videoWidget("Resolutions")), "800x600") << "the window's size, listed or not";
+    EXPECT_FALSE(static_cast<CEGUI::ToggleButton*>(videoWidget("Fullscreen"))->isSelected());
+    EXPECT_EQ(text(keyButton("Throttle")), "Up") << "a code that names no key: the default";
+    EXPECT_EQ(text(keyButton("Brake2")), "K");
+    EXPECT_EQ(text(keyButton("Cancel")), "Escape");
+
+    auto* resolutions = static_cast<CEGUI::Combobox*>(videoWidget("Resolutions"));
+    ASSERT_GE(resolutions->getItemCount(), 1u) << "the display's own mode at least";
+    EXPECT_EQ(std::string(resolutions->getListboxItemFromIndex(resolutions->getItemCount() - 1)->getText().c_str()),
+              "1280x1024")
+        << "the largest last";
+    auto* msaa = static_cast<CEGUI::Combobox*>(videoWidget("MSAA"));
+    ASSERT_GE(msaa->getItemCount(), 1u);
+    EXPECT_EQ(std::string(msaa->getListboxItemFromIndex(0)->getText().c_str()), "None");
+}
+
+TEST_F(SettingsMenuScreenTest, ApplyWritesTheNewMusicVolumeAndNothingElseAndTheMusicFollows)
+{
+    start();
+    click(widget("AudioBtn"));
+    ASSERT_EQ(screen->currentTab(), 1);
+    slider("MusicVolume")->setCurrentValue(57.8f);
+    EXPECT_FALSE(widget("Apply")->isDisabled());
+    EXPECT_FLOAT_EQ(music->volume, -1.0f) << "nothing is heard before Apply";
+    EXPECT_EQ(file(), defaultSettingsFile());
+
+    click(widget("Apply"));
+    EXPECT_EQ(file(), defaultsWith({{"MusicVolume", "57"}})) << "truncated, and only that line changed";
+    EXPECT_FLOAT_EQ(music->volume, 57.0f);
+    EXPECT_FLOAT_EQ(application->soundManager->getVolume(), 100.0f);
+    EXPECT_TRUE(widget("Apply")->isDisabled());
+    EXPECT_FALSE(screen->isDialogOpen());
+
+    click(widget("ContentWindow/Audio/Mute"));
+    click(widget("Apply"));
+    EXPECT_EQ(file(), defaultsWith({{"MusicVolume", "57"}, {"Muted", "Yes"}}));
+    EXPECT_FLOAT_EQ(music->volume, 0.0f);
+    EXPECT_FLOAT_EQ(application->soundManager->getVolume(), 0.0f);
+}
+
+TEST_F(SettingsMenuScreenTest, LeavingWithAChangeAsksAndContinuingLeavesTheFileAsItWas)
+{
+    start();
+    click(widget("AudioBtn"));
+    slider("MusicVolume")->setCurrentValue(20.0f);
+    click(widget("Back"));
+    ASSERT_TRUE(widget("Confirm")->isVisible());
+    EXPECT_EQ(text(dialogButton("Confirm", "Text")), "Do you want to save before quitting ?");
+    EXPECT_EQ(text(dialogButton("Confirm", "Ok")), "Save");
+    EXPECT_EQ(text(dialogButton("Confirm", "Cancel")), "Continue without saving");
+    for (const char* locked : {"VideoBtn", "AudioBtn", "KeyboardBtn", "GamepadsBtn", "Back", "Apply"})
+        EXPECT_FALSE(usable(widget(locked))) << locked;
+    EXPECT_FALSE(usable(slider("MusicVolume")));
+    EXPECT_TRUE(usable(dialogButton("Confirm", "Cancel")));
+    EXPECT_EQ(manager->current(), screen);
+    EXPECT_EQ(file(), defaultSettingsFile());
+
+    click(dialogButton("Confirm", "Cancel"));
+    EXPECT_EQ(manager->current(), manager->getState("Under"));
+    EXPECT_EQ(file(), defaultSettingsFile());
+
+    StateParams none;
+    manager->pushState(screen, none);
+    EXPECT_FLOAT_EQ(slider("MusicVolume")->getCurrentValue(), 100.0f) << "the file's value again";
+    EXPECT_TRUE(widget("Apply")->isDisabled());
+    EXPECT_FALSE(widget("Confirm")->isVisible());
+}
+
+TEST_F(SettingsMenuScreenTest, CancelClosesTheDialogAndNotTheScreenBehindIt)
+{
+    start();
+    click(widget("AudioBtn"));
+    slider("EffectsVolume")->setCurrentValue(30.0f);
+    releaseKey(Keyboard::Escape);
+    ASSERT_TRUE(widget("Confirm")->isVisible()) << "Cancel is Back";
+    releaseKey(Keyboard::Escape);
+    EXPECT_FALSE(widget("Confirm")->isVisible());
+    EXPECT_EQ(manager->current(), screen);
+    EXPECT_TRUE(usable(widget("Back")));
+    EXPECT_TRUE(usable(widget("Apply"))) << "the change is still there to apply";
+
+    click(widget("Back"));
+    click(dialogButton("Confirm", "Ok"));
+    EXPECT_EQ(manager->current(), manager->getState("Under")) << "Save applies and leaves";
+    EXPECT_EQ(file(), defaultsWith({{"EffectsVolume", "30"}}));
+}
+
+TEST_F(SettingsMenuScreenTest, AnotherResolutionNotConfirmedComesBackAfterFifteenSeconds)
+{
+    start();
+    ASSERT_EQ(desktopWindowSize(), std::make_pair(800, 600));
+    choose("Resolutions", "1280x1024");
+    click(widget("Apply"));
+    EXPECT_EQ(desktopWindowSize(), std::make_pair(1280, 1024));
+    ASSERT_TRUE(widget("Timed")->isVisible());
+    for (const char* locked : {"VideoBtn", "AudioBtn", "KeyboardBtn", "GamepadsBtn", "Back", "Apply"})
+        EXPECT_FALSE(usable(widget(locked))) << locked;
+    EXPECT_TRUE(usable(dialogButton("Timed", "Ok")));
+
+    frame(1.0f);
+    EXPECT_EQ(text(dialogButton("Timed", "Text")), "Resolution will be reverted in 14 seconds.");
+    for (int second = 2; second <= 14; ++second)
+        frame(1.0f);
+    EXPECT_EQ(text(dialogButton("Timed", "Text")), "Resolution will be reverted in 1 seconds.");
+    EXPECT_EQ(desktopWindowSize(), std::make_pair(1280, 1024));
+    frame(1.0f);
+    EXPECT_FALSE(widget("Timed")->isVisible());
+    EXPECT_EQ(desktopWindowSize(), std::make_pair(800, 600));
+    EXPECT_EQ(file(), defaultSettingsFile()) << "the new mode never reached the file";
+    EXPECT_EQ(text(videoWidget("Resolutions")), "800x600");
+    EXPECT_TRUE(widget("Apply")->isDisabled());
+    EXPECT_TRUE(usable(widget("Back")));
+}
+
+TEST_F(SettingsMenuScreenTest, ConfirmingKeepsTheNewSizeAndWritesIt)
+{
+    start();
+    choose("Resolutions", "1280x1024");
+    click(widget("Apply"));
+    frame(5.0f);
+    click(dialogButton("Timed", "Ok"));
+    EXPECT_FALSE(widget("Timed")->isVisible());
+    EXPECT_EQ(file(), defaultsWith({{"Video Mode", "1280x1024"}}));
+    frame(20.0f);
+    EXPECT_EQ(desktopWindowSize(), std::make_pair(1280, 1024)) << "no revert after a confirmation";
+}
+
+TEST_F(SettingsMenuScreenTest, RevertingFullScreenBringsTheWindowBackUnchanged)
+{
+    start();
+    click(videoWidget("Fullscreen"));
+    click(widget("Apply"));
+    EXPECT_EQ(desktopWindowSize(), std::make_pair(1280, 1024)) << "the display's size";
+    EXPECT_TRUE(application->window->isFullscreen());
+    click(dialogButton("Timed", "Revert"));
+    EXPECT_EQ(desktopWindowSize(), std::make_pair(800, 600));
+    EXPECT_FALSE(application->window->isFullscreen());
+    EXPECT_FALSE(static_cast<CEGUI::ToggleButton*>(videoWidget("Fullscreen"))->isSelected());
+    EXPECT_TRUE(widget("Apply")->isDisabled()) << "the page shows the file again: nothing to apply";
+    EXPECT_EQ(file(), defaultSettingsFile());
+}
+
+TEST_F(SettingsMenuScreenTest, AntiAliasingAloneRebuildsTheWindowWithoutACountdown)
+{
+    start();
+    choose("MSAA", "4x");
+    click(widget("Apply"));
+    EXPECT_FALSE(screen->isDialogOpen());
+    EXPECT_EQ(file(), defaultsWith({{"FSAA", "4"}}));
+    EXPECT_EQ(desktopWindowSize(), std::make_pair(800, 600));
+}
+
+TEST_F(SettingsMenuScreenTest, AResolutionTheDisplayCannotTakeKeepsTheWindowWithAMessage)
+{
+    start();
+    // Nothing chosen in the list (the file's mode may be one the display lacks).
+    videoWidget("Resolutions")->setText("");
+    click(videoWidget("Fullscreen"));
+    click(videoWidget("Fullscreen"));
+    click(widget("Apply"));
+    EXPECT_EQ(desktopWindowSize(), std::make_pair(800, 600));
+    EXPECT_FALSE(widget("Timed")->isVisible()) << "the mode did not change: nothing to confirm";
+    ASSERT_TRUE(widget("Alert")->isVisible());
+    EXPECT_EQ(text(dialogButton("Alert", "Text")), "The display cannot show the resolution '': the window keeps 800x600.");
+    click(dialogButton("Alert", "Ok"));
+    EXPECT_FALSE(screen->isDialogOpen());
+}
+
+TEST_F(SettingsMenuScreenTest, SaveAfterAResolutionChangeStaysAndRestartsTheCountdown)
+{
+    start();
+    choose("Resolutions", "1280x1024");
+    click(widget("Back"));
+    click(dialogButton("Confirm", "Ok"));
+    EXPECT_EQ(manager->current(), screen);
+    EXPECT_FALSE(widget("Confirm")->isVisible());
+    EXPECT_TRUE(widget("Timed")->isVisible());
+    EXPECT_FLOAT_EQ(screen->countdown().secondsLeft(), 15.0f);
+    EXPECT_EQ(desktopWindowSize(), std::make_pair(1280, 1024));
+}
+
+TEST_F(SettingsMenuScreenTest, AKeyHeldByAnotherActionIsRefusedAndAFreeOneApplied)
+{
+    start();
+    click(widget("KeyboardBtn"));
+    click(keyButton("Throttle"));
+    ASSERT_TRUE(screen->isCapturing());
+    EXPECT_EQ(text(keyButton("Throttle")), "Press any key");
+    for (const char* other : {"Brake", "Throttle2", "Enter"})
+        EXPECT_FALSE(usable(keyButton(other))) << other;
+    EXPECT_FALSE(usable(widget("Back")));
+    EXPECT_FALSE(usable(widget("ContentWindow/Controls/KeyboardReset")));
+
+    releaseKey(Keyboard::Down);
+    ASSERT_TRUE(widget("Alert")->isVisible());
+    EXPECT_EQ(text(dialogButton("Alert", "Text")), "This key is already used by 'Brake'");
+    EXPECT_TRUE(screen->isCapturing());
+    EXPECT_EQ(text(keyButton("Throttle")), "Press any key");
+    click(dialogButton("Alert", "Ok"));
+    EXPECT_FALSE(widget("Alert")->isVisible());
+    EXPECT_TRUE(screen->isCapturing()) << "the capture waits for another key";
+
+    releaseKey(Keyboard::K);
+    EXPECT_FALSE(screen->isCapturing());
+    EXPECT_EQ(text(keyButton("Throttle")), "K");
+    EXPECT_TRUE(usable(keyButton("Brake")));
+    EXPECT_EQ(file(), defaultSettingsFile()) << "pending until Apply";
+    click(widget("Apply"));
+    EXPECT_EQ(file(), defaultsWith({{"KB_Throttle", "10"}}));
+    KeyBindings race;
+    Config::loadKeyBindings(race);
+    EXPECT_EQ(race["Throttle"], Keyboard::K) << "what a race reads";
+}
+
+TEST_F(SettingsMenuScreenTest, CancelDuringACaptureShowsTheKeyAgainAndResetWritesTheDefaults)
+{
+    start(defaultsWith({{"KB_Throttle", "10"}, {"KB_Brake2", "11"}}));
+    click(widget("KeyboardBtn"));
+    click(keyButton("Throttle"));
+    releaseKey(Keyboard::Escape);
+    EXPECT_FALSE(screen->isCapturing());
+    EXPECT_EQ(text(keyButton("Throttle")), "K");
+    EXPECT_EQ(manager->current(), screen);
+    EXPECT_FALSE(screen->isDialogOpen());
+
+    click(widget("ContentWindow/Controls/KeyboardReset"));
+    EXPECT_EQ(file(), defaultSettingsFile()) << "at once, without Apply";
+    EXPECT_EQ(text(keyButton("Throttle")), "Up");
+    EXPECT_EQ(text(keyButton("Brake2")), "S");
+
+    // A later Apply must not bring the former keys back.
+    click(widget("AudioBtn"));
+    slider("MasterVolume")->setCurrentValue(90.0f);
+    click(widget("Apply"));
+    EXPECT_EQ(file(), defaultsWith({{"MasterVolume", "90"}}));
+}
+
+TEST_F(SettingsMenuScreenTest, FromARaceTheVideoTabStaysLocked)
+{
+    start("", true);
+    EXPECT_EQ(screen->currentTab(), 1) << "the audio tab";
+    EXPECT_FALSE(usable(widget("VideoBtn")));
+    EXPECT_FALSE(widget("ContentWindow/Video")->isVisible());
+    click(widget("VideoBtn"));
+    EXPECT_EQ(screen->currentTab(), 1);
+
+    slider("MusicVolume")->setCurrentValue(40.0f);
+    click(widget("Back"));
+    releaseKey(Keyboard::Escape);
+    ASSERT_FALSE(screen->isDialogOpen());
+    EXPECT_FALSE(usable(widget("VideoBtn"))) << "after a dialog too";
+    click(widget("KeyboardBtn"));
+    EXPECT_EQ(screen->currentTab(), 2);
+    EXPECT_FALSE(usable(widget("VideoBtn")));
+}
+
+TEST_F(SettingsMenuScreenTest, TheGamepadsPageShowsEachSlotAndTogglesItsPictures)
+{
+    start();
+    click(widget("GamepadsBtn"));
+    for (const char* slot : {"1", "2", "3", "4"})
+        EXPECT_EQ(text(widget(std::string("ContentWindow/Gamepads/Controller") + slot)),
+                  "[colour='FFBC5D65']Not connected");
+    CEGUI::Window* first = widget("ContentWindow/Gamepads/Ps3ControllerImage");
+    CEGUI::Window* second = widget("ContentWindow/Gamepads/XboxControllerImage");
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    click(widget("ContentWindow/Gamepads/RightArrow"));
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    click(widget("ContentWindow/Gamepads/RightArrow"));
+    EXPECT_TRUE(first->isVisible()) << "two pictures: both arrows toggle";
+    click(widget("ContentWindow/Gamepads/LeftArrow"));
+    EXPECT_TRUE(second->isVisible());
+
+    manager->popState();
+    StateParams none;
+    manager->pushState(screen, none);
+    EXPECT_TRUE(first->isVisible()) << "entering shows the first picture";
+    EXPECT_FALSE(second->isVisible());
+}
