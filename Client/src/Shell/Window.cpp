@@ -5,6 +5,7 @@
 
 #include <CEGUI/System.h>
 #include <OgreCamera.h>
+#include <OgreRenderSystem.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
@@ -123,6 +124,11 @@ void Window::render()
     // another context current since the last frame.
     sfmlWindow->setActive(true);
     sfmlWindow->clear(sf::Color(0, 0, 0, 255));
+    // The GUI's clipping leaves the engine's scissor test on at the last
+    // widget's rectangle; the next frame's 3-D views would be cut to it.
+    Ogre::RenderSystem* renderSystem = root->getRenderSystem();
+    if (renderSystem->_getViewport() != nullptr)
+        renderSystem->setScissorTest(false);
     root->renderOneFrame();
     // The GUI renderer leaves a stale GL error behind every frame; SFML would
     // report it as its own.
