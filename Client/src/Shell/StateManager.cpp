@@ -11,9 +11,10 @@
 #include "SFMLMouse.h"
 #include "Curl/CurlZELKClient.h"
 #include "Window.h"
+#include "ZELKSettings.h"
 
 StateManager::StateManager(Application* application)
-    : StateManager(application, Network::Curl::createZELKClient())
+    : StateManager(application, Network::Curl::createZELKClient(zelkEndpointFrom(application->config)))
 {
 }
 
@@ -29,10 +30,13 @@ StateManager::~StateManager()
         stopCurrent();
         stack.pop_back();
     }
+    // Its request thread calls into the screens: it ends before they go, and
+    // the screens see a null client and detach from nothing.
+    delete zelkClient;
+    zelkClient = nullptr;
     for (auto& entry : states)
         delete entry.second;
     states.clear();
-    delete zelkClient;
 }
 
 AState* StateManager::getState(const std::string& name)

@@ -49,6 +49,12 @@ private:
     std::string _name;
 };
 
+class RecordingZELKClient : public FakeZELKClient
+{
+public:
+    ~RecordingZELKClient() override { journal.push_back("zelk.deleted"); }
+};
+
 class StateManagerTest : public ::testing::Test
 {
 protected:
@@ -67,7 +73,7 @@ protected:
     void SetUp() override
     {
         journal.clear();
-        zelk = new FakeZELKClient;
+        zelk = new RecordingZELKClient;
         manager.reset(new StateManager(application, zelk));
         for (const char* name : {"A", "B", "C"})
         {
@@ -159,7 +165,8 @@ TEST_F(StateManagerTest, DestructionExitsTheStackAndDeletesEveryScreen)
     manager->pushState(manager->getState("C"), none);
     journal.clear();
     manager.reset();
-    EXPECT_EQ(journal, (Journal{"C.exit", "B.exit", "A.deleted", "B.deleted", "C.deleted"}));
+    EXPECT_EQ(journal, (Journal{"C.exit", "B.exit", "zelk.deleted", "A.deleted", "B.deleted", "C.deleted"}))
+        << "the web client's thread calls into the screens: it goes first";
 }
 
 TEST_F(StateManagerTest, TheWindowsCloseEventEndsTheLoop)
