@@ -374,6 +374,7 @@ void SettingsMenuScreen::enter(StateParams& params)
     refreshing = false;
     changeMarks.clear();
     revertCountdown.stop();
+    revertDue = false;
     videoEnabled = params.count("DisableVideo") == 0;
 
     CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(layout);
@@ -405,5 +406,16 @@ bool SettingsMenuScreen::frameRenderingQueued(const Ogre::FrameEvent& event)
         return false;
     keepFocusedRowInView();
     advanceCountdown(event.timeSinceLastFrame);
+    return true;
+}
+
+bool SettingsMenuScreen::frameEnded(const Ogre::FrameEvent& event)
+{
+    (void)event;
+    if (revertDue)
+    {
+        revertDue = false;
+        revertVideo();
+    }
     return true;
 }

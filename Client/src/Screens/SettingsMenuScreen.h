@@ -25,6 +25,7 @@ public:
     SettingsMenuScreen(StateManager* stateManager, Application* application);
 
     bool frameRenderingQueued(const Ogre::FrameEvent& event) override;
+    bool frameEnded(const Ogre::FrameEvent& event) override;
     void enter(StateParams& params) override;
     void exit() override;
     void back() override;
@@ -161,6 +162,9 @@ private:
     // The mode a revert goes back to, remembered at "Apply".
     std::pair<unsigned, unsigned> rememberedSize{0, 0};
     bool rememberedFullscreen = false;
+    // The countdown ran out during a frame: the window is rebuilt once the
+    // frame is done, never while the engine renders into it.
+    bool revertDue = false;
     // The "Video Mode" that confirming the countdown writes.
     std::string appliedVideoMode;
 };

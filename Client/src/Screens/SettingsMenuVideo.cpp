@@ -142,7 +142,7 @@ void SettingsMenuScreen::advanceCountdown(float seconds)
         timedText->setText(revertCountdown.text());
         break;
     case RevertCountdown::Tick::Expired:
-        revertVideo();
+        revertDue = true;
         break;
     }
 }
