@@ -72,6 +72,20 @@ bool NetworkHandler::start(uint16_t port)
     return !registrationEnabled || startRegistration();
 }
 
+void NetworkHandler::logRanking() const
+{
+    std::string text;
+    std::size_t place = 0;
+    for (const RankingEntry& entry : logic->getRanking())
+    {
+        if (++place > 1)
+            text += ", ";
+        text += std::to_string(place) + ". " + escapeForLog(entry.player->getName()) + " (#" +
+                std::to_string(static_cast<uint32_t>(entry.player->getId())) + ")";
+    }
+    Logger::instance().info("Race over: {}", text);
+}
+
 bool NetworkHandler::onTimeout(float dt)
 {
     if (stopRequested.load())
@@ -84,12 +98,17 @@ bool NetworkHandler::onTimeout(float dt)
     if (lobby.getState() == LobbyServer::Start && !raceUnderWay())
         game.start();
     if (game.finishPreparation())
+    {
         server->sendGameStarted(logic->getSeed());
+        // As the wire carries it: a signed 32-bit value.
+        Logger::instance().info("Race started on seed {}", static_cast<int32_t>(logic->getSeed()));
+    }
 
     game.update(dt);
 
     if (logic->getState() == GameLogic::Ended)
     {
+        logRanking();
         // The clone keeps the players and the listeners (the race driver among
         // them) and starts over in Created.
         logic.reset(logic->clone());

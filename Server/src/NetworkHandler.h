@@ -62,6 +62,10 @@ public:
     LobbyServer& getLobby() { return lobby; }
 
 private:
+    // "Race over: 1. name (#id), 2. ...": the ranking an operator (and a
+    // client's own log) can be checked against.
+    void logRanking() const;
+
     // Web registration with the account service (ZELKServer). Kept in these
     // four places so it can be wired without touching the loop.
     bool startRegistration();

@@ -278,6 +278,14 @@ TEST_F(ServerFixture, LobbyToRaceToRestartCycle)
     const auto ended = alice.waitFor(BotEvent::GameEndCountdown, 120s);
     ASSERT_TRUE(ended) << server.output();
     EXPECT_EQ(ended->a, 5);
+    // The log tells both: the seed as the players got it, and the ranking
+    // (bob, taken out behind the leader, last).
+    EXPECT_NE(server.output().find("Race started on seed " + std::to_string(started->a) + "\n"), std::string::npos)
+        << server.output();
+    EXPECT_NE(server.output().find("Race over: 1. alice (#" + std::to_string(aliceId) + "), 2. bob (#" +
+                                   std::to_string(bobId) + ")\n"),
+              std::string::npos)
+        << server.output();
 
     // Positions of both players at about 20 per second while the race ran.
     const auto events = alice.events();
