@@ -224,6 +224,7 @@ void LobbyScreen::onPlayerJoined(uint32_t id, const std::string& name)
 {
     if (handedOver)
         return;
+    Logger::instance().info("[Lobby] {} joined", displayableText(name, RemoteTextLimit::Name));
     addPlayerRow(id, name);
 }
 
@@ -234,6 +235,7 @@ void LobbyScreen::onPlayerLeft(uint32_t id)
     auto it = playerItems.find(id);
     if (it == playerItems.end())
         return;
+    Logger::instance().info("[Lobby] {} left", it->second->getText().c_str());
     playerNames->removeItem(it->second);
     playerItems.erase(it);
 }
@@ -248,6 +250,7 @@ void LobbyScreen::onGameStarted(int seed)
     params["NetworkHandler"] = new StateParam;
     params["NetworkHandler"]->set<NetworkHandler*>(networkHandler);
     handedOver = true;
+    Logger::instance().info("[Lobby] The race starts on seed {}", seed);
     changeState("GameScreen", params);
 }
 

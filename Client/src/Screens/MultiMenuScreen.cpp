@@ -7,6 +7,7 @@
 #include "CEGUIDialog.h"
 #include "CEGUIPortMatcher.h"
 #include "CEGUIRemoteText.h"
+#include "Logger/Logger.h"
 #include "FocusedDialog.h"
 #include "Shell/PortText.h"
 #include "RemoteText.h"
@@ -155,7 +156,10 @@ void MultiMenuScreen::takeServerListAnswer()
     refreshTimer = RefreshPeriod;
     // Replaced before the rows are rebuilt, so no row points at a freed entry.
     if (listReceived)
+    {
         servers = receivedServers;
+        Logger::instance().info("Server list: {} server{}", servers.size(), servers.size() == 1 ? "" : "s");
+    }
     fillServerList();
     if (!listError.empty())
         showAlert(listError);
