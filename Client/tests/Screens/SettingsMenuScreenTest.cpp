@@ -1,7 +1,12 @@
 // The settings screen driven through the GUI (the pointer, released keys,
 // frame time of the test's choosing) and checked against korvane.cfg and the
 // window that the desktop sees.
+#include <algorithm>
+
+#include "../Shell/FakeJoystickState.h"
 #include "SettingsScreenFixture.h"
+#include "Shell/ControllerAssignment.h"
+#include "Shell/GamepadManager.h"
 #include "Shell/SoundManager.h"
 #include "Shell/Window.h"
 
@@ -308,4 +313,29 @@ TEST_F(SettingsMenuScreenTest, TheGamepadsPageShowsEachSlotAndTogglesItsPictures
     manager->pushState(screen, none);
     EXPECT_TRUE(first->isVisible()) << "entering shows the first picture";
     EXPECT_FALSE(second->isVisible());
+}
+
+TEST_F(SettingsMenuScreenTest, APadPluggedInWhileShownIsListedWithItsModelAndOfferedToPlayers)
+{
+    start();
+    // Pads this machine does not have, seen through the joystick seam; they
+    // outlive the application, which deletes its manager last.
+    static FakeJoystickState joysticks;
+    delete application->gamepadManager;
+    application->gamepadManager = new GamepadManager(joysticks);
+    delete application->controllerAssignment;
+    application->controllerAssignment = new ControllerAssignment(application->gamepadManager);
+    application->gamepadManager->setListener(screen);
+    click(widget("GamepadsBtn"));
+
+    joysticks.plug(1, "Xbox 360 Controller");
+    application->gamepadManager->onConnected(1);
+    EXPECT_EQ(text(widget("ContentWindow/Gamepads/Controller2")), "[colour='FF6DC38A']Connected (Xbox 360)");
+    EXPECT_EQ(text(widget("ContentWindow/Gamepads/Controller1")), "[colour='FFBC5D65']Not connected");
+    const std::vector<std::string> free = application->controllerAssignment->getAvailableDevices();
+    EXPECT_NE(std::find(free.begin(), free.end(), "Controller 2"), free.end()) << "the solo setup can offer it";
+
+    joysticks.pads[1].connected = false;
+    application->gamepadManager->onDisconnected(1);
+    EXPECT_EQ(text(widget("ContentWindow/Gamepads/Controller2")), "[colour='FFBC5D65']Not connected");
 }
