@@ -287,7 +287,10 @@ material Korvane/ExplosionFlare
     }
 }
 
-// The static sky: six pictures, one per face of the box.
+// The static sky: six pictures, the faces of one cube map (the engine's sky
+// box draws a cube map only; six frames of 2-D textures would put frame 0
+// on every face). The engine finds them by their suffixes: textures/sky_fr,
+// _bk, _lf, _rt, _up and _dn.png. The generated sky is a clone of this.
 material SkyBox
 {
     technique
@@ -299,7 +302,7 @@ material SkyBox
 
             texture_unit
             {
-                anim_texture textures/sky_fr.png textures/sky_bk.png textures/sky_lf.png textures/sky_rt.png textures/sky_up.png textures/sky_dn.png 0
+                texture textures/sky.png cubic
                 tex_address_mode clamp
             }
         }

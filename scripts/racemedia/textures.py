@@ -178,14 +178,16 @@ def sky_faces():
 
 def _cube_direction(face, a, b):
     """World direction through point (a, b) in [-1, 1] of a sky box face,
-    a to the right and b downwards on the picture."""
+    a to the right and b downwards on the picture, as the engine's cube map
+    shows each face from inside: upright, unmirrored, the top of "up" towards
+    the back (+z) and the top of "dn" towards the front (-z)."""
     return {
         "fr": (a, -b, -1.0),
         "bk": (-a, -b, 1.0),
         "lf": (-1.0, -b, -a),
         "rt": (1.0, -b, a),
-        "up": (a, 1.0, b),
-        "dn": (a, -1.0, -b),
+        "up": (a, 1.0, -b),
+        "dn": (a, -1.0, b),
     }[face]
 
 
