@@ -5,6 +5,7 @@
 #include "CEGUIRemoteText.h"
 #include "Logger/Logger.h"
 #include "RemoteText.h"
+#include "WebFailureText.h"
 #include "Runtime/NetworkHandler.h"
 #include "Shell/Application.h"
 #include "Shell/SFMLKeyboard.h"
@@ -147,7 +148,7 @@ void LobbyScreen::onToken(Network::IZELKClient* client, bool ok, const std::stri
     if (ok)
         token = joinToken;
     else
-        tokenError = client->lastError();
+        tokenError = webFailureText(*client);
 }
 
 void LobbyScreen::onLogin(Network::IZELKClient*, bool) {}

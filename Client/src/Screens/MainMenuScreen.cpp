@@ -5,6 +5,7 @@
 #include "CEGUIRemoteText.h"
 #include "FocusedDialog.h"
 #include "RemoteText.h"
+#include "WebFailureText.h"
 #include "Logger/Logger.h"
 #include "Shell/Application.h"
 #include "Shell/DesktopShell.h"
@@ -235,7 +236,7 @@ void MainMenuScreen::onLogin(Network::IZELKClient* client, bool ok)
     if (ok)
         loggedIn = true;
     else
-        loginError = client->lastError();
+        loginError = webFailureText(*client);
 }
 
 void MainMenuScreen::onLogout(Network::IZELKClient* client, bool ok)
@@ -243,7 +244,7 @@ void MainMenuScreen::onLogout(Network::IZELKClient* client, bool ok)
     std::lock_guard<std::mutex> lock(resultMutex);
     resultReady = true;
     if (!ok)
-        loginError = client->lastError();
+        loginError = webFailureText(*client);
 }
 
 void MainMenuScreen::onPing(Network::IZELKClient*, bool) {}

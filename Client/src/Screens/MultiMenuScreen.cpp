@@ -11,6 +11,7 @@
 #include "FocusedDialog.h"
 #include "Shell/PortText.h"
 #include "RemoteText.h"
+#include "WebFailureText.h"
 #include "Shell/Application.h"
 #include "Shell/StateManager.h"
 
@@ -177,7 +178,7 @@ void MultiMenuScreen::onServerList(Network::IZELKClient* client, bool ok)
         listReceived = true;
     }
     else
-        listError = client->lastError();
+        listError = webFailureText(*client);
 }
 
 void MultiMenuScreen::onLogin(Network::IZELKClient*, bool) {}

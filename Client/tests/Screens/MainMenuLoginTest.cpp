@@ -81,12 +81,14 @@ TEST_F(MainMenuLogin, AFailedAnswerIsShownInTheFrameAfterItCame)
 {
     struct Case
     {
+        std::string error;
         bool connectionProblem;
         std::string shown;
     };
     const Case cases[] = {
-        {false, "Wrong login or password"},
-        {true, "Wrong login or password\nThe authentication server seems to be down"},
+        {"Wrong login or password", false, "Wrong login or password"},
+        {"Connection failed", true, "Connection failed\nThe authentication server seems to be down"},
+        {"", false, "Unknown error"},  // a failure without a text still shows
     };
     const std::string settingsBefore = settingsFile();
     for (const Case& c : cases)
@@ -96,7 +98,7 @@ TEST_F(MainMenuLogin, AFailedAnswerIsShownInTheFrameAfterItCame)
         EXPECT_TRUE(visible(form("Loading")));
         EXPECT_FALSE(visible(form("Login")));
 
-        zelk->setLastError("Wrong login or password");
+        zelk->setLastError(c.error);
         zelk->connectionProblem = c.connectionProblem;
         answerLogin(false);
         EXPECT_FALSE(visible(widget(menu, "Login/AlertWindow"))) << "the answer waits for the frame";
@@ -169,6 +171,29 @@ TEST_F(MainMenuLogin, OfflineStaysInTheMenuAndOnlineAsksAgain)
     EXPECT_TRUE(reachable(widget(menu, "Local")));
     ASSERT_TRUE(press(widget(menu, "Online")));
     EXPECT_TRUE(menu->isLoginShown());
+}
+
+TEST_F(MainMenuLogin, CancelClosesTheLoginFrameAndOtherwiseEndsTheProgram)
+{
+    ASSERT_TRUE(press(widget(menu, "Online")));
+    ASSERT_EQ(menu->getFocusedWidget(), form("EBLogin"));
+    menu->back();  // the "Cancel" binding and the pad's cancel button
+    EXPECT_FALSE(menu->isLoginShown());
+    EXPECT_FALSE(visible(widget(menu, "Login")));
+    EXPECT_TRUE(manager->isRunning());
+
+    sendLogin("alice", "wrong");
+    answerLogin(false);
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(visible(widget(menu, "Login/AlertWindow")));
+    ASSERT_TRUE(menu->moveFocus(true));  // Tab: the hidden form lost the focus
+    ASSERT_EQ(menu->getFocusedWidget(), alert("Offline"));
+    menu->back();
+    EXPECT_FALSE(menu->isLoginShown()) << "from the alert too";
+    EXPECT_TRUE(manager->isRunning());
+
+    menu->back();
+    EXPECT_FALSE(manager->isRunning()) << "the menu was the last screen";
 }
 
 TEST_F(MainMenuLogin, AServiceMessageIsShownAsTextNotAsMarkup)

@@ -309,7 +309,7 @@ TEST_F(MultiMenu, AnUnusablePortFromTheSettingsReachesTheLobbyAsNone)
     EXPECT_EQ(standIn("LobbyScreen")->params["Port"], "0");
 }
 
-TEST_F(MultiMenu, CancelIsIgnoredWhileTheAlertIsShownAndLeavesOtherwise)
+TEST_F(MultiMenu, CancelKeyIsIgnoredWhileTheAlertIsShownThePadsCancelClosesIt)
 {
     ASSERT_TRUE(step());
     answerListFailed("Request timed out");
@@ -321,7 +321,9 @@ TEST_F(MultiMenu, CancelIsIgnoredWhileTheAlertIsShownAndLeavesOtherwise)
     EXPECT_EQ(top(), menu);
     EXPECT_TRUE(menu->isAlertShown());
 
-    ASSERT_TRUE(press(widget(menu, "Alert")->getChildRecursive("Ok")));
+    menu->back();  // the pad's cancel button closes the alert
+    EXPECT_FALSE(menu->isAlertShown());
+    EXPECT_EQ(top(), menu);
     menu->onKeyUp(escape);
     EXPECT_EQ(top(), manager->getState("MainMenuScreen"));
 }

@@ -73,6 +73,9 @@ void OnlineScreensTest::releaseApplication()
 
 void OnlineScreensTest::SetUp()
 {
+    // The tests click faster than a player: a second click on the same spot
+    // would count as a double click, which buttons do not take.
+    CEGUI::System::getSingleton().getDefaultGUIContext().setMouseButtonMultiClickTolerance(CEGUI::Sizef(0.0f, 0.0f));
     writeSettings("");
     zelk = new FakeZELKClient;
     manager.reset(new StateManager(application, zelk));
