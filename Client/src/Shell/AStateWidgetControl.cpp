@@ -110,8 +110,14 @@ void AState::activateWidget(CEGUI::Window* window)
         fireWithoutArgs(window, CEGUI::Window::EventMouseDoubleClick);
         return;
     }
+    // The GUI turns a second press within its double-click time into a
+    // double click, which no button acts on: Enter pressed twice quickly
+    // must click twice.
+    const bool multiClicks = window->wantsMultiClickEvents();
+    window->setWantsMultiClickEvents(false);
     moveCursorTo(window);
     injectClick();
+    window->setWantsMultiClickEvents(multiClicks);
 }
 
 void AState::changeValue(CEGUI::Window* window, bool increase)

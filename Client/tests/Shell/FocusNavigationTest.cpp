@@ -292,6 +292,10 @@ const std::vector<FocusCase> focusCases = {
      {{"A", "clicks 0"}, {"B", "clicks 1"}}},
     {"EnterTogglesFocusedCheckbox", widgetXml("Checkbox", "Check", 0), {"Check"}, {}, "Enter", "Check",
      {{"Check", "on"}}},
+    // Keys typed here follow each other well within the GUI's double-click time.
+    {"EnterTwiceQuicklyClicksTwice", abc, {"A", "B", "C"}, {}, "Enter Enter", "A", {{"A", "clicks 2"}}},
+    {"EnterTwiceQuicklyTogglesCheckboxBack", widgetXml("Checkbox", "Check", 0), {"Check"}, {}, "Enter Enter",
+     "Check", {{"Check", "off"}}},
     {"EnterDoubleClicksFocusedList", widgetXml("MultiColumnList", "List", 0), {"List"},
      [](TestScreen& s) { fillList(s, "List", 3, 1); }, "Enter", "List", {{"List", "row 1, double clicks 1"}}},
     {"EnterOnSliderAndComboboxDoesNothing",
