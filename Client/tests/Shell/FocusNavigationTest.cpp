@@ -1,6 +1,7 @@
 // Keyboard focus navigation and widget control on real CEGUI widgets,
 // headless: each case is a layout, a focus order, a key sequence, and the
-// widget that ends up focused with the values it and others then hold.
+// widget that ends up focused with the values it and others then hold;
+// and the keys and pads that the screen base routes past the focus.
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -8,6 +9,9 @@
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
+#include "FakeJoystickState.h"
+#include "Shell/ControllerAssignment.h"
+#include "Shell/GamepadManager.h"
 #include "Shell/Keyboard.h"
 #include "Shell/StateManager.h"
 #include "TestScreen.h"
@@ -414,5 +418,107 @@ TEST_F(FocusByMouse, EmptyFocusListMovesNothing)
     shell.screens().changeState(empty, params);
     EXPECT_FALSE(empty->moveFocus(true));
     EXPECT_EQ(lookUp(*empty, "A.alpha"), "1");
+}
+
+// A screen that counts its returns instead of leaving.
+class CountingBackScreen : public TestScreen
+{
+public:
+    using TestScreen::TestScreen;
+    void back() override { ++backs; }
+
+    int backs = 0;
+};
+
+// Keys and pads routed by the screen base: which reach the GUI, which go back.
+class ScreenInput : public testing::Test
+{
+protected:
+    void enter(const std::string& widgets, const std::vector<std::string>& order)
+    {
+        shell.writeLayout("Input.layout", widgets);
+        screen = new CountingBackScreen(&shell.screens(), &shell.application(), "Input.layout", order);
+        shell.screens().addState("Input", screen);
+        StateParams params;
+        shell.screens().changeState(screen, params);
+        // Key downs that no widget handles end at the layout.
+        screen->getLayout()->subscribeEvent(CEGUI::Window::EventKeyDown,
+                                           CEGUI::Event::Subscriber([this](const CEGUI::EventArgs&) {
+                                               ++guiKeyDowns;
+                                               return true;
+                                           }));
+    }
+
+    void press(Keyboard::Key key, bool control = false)
+    {
+        screen->keyPressed(key, false, control, false, false);
+        screen->keyReleased(key, false, control, false, false);
+    }
+
+    FakeJoystickState joysticks;  // outlives the pads of the shell
+    TestShell shell;
+    CountingBackScreen* screen = nullptr;
+    int guiKeyDowns = 0;
+};
+
+TEST_F(ScreenInput, ReleasingTheCancelKeyGoesBackFromAnyWidget)
+{
+    enter(button("A", 0) + widgetXml("Editbox", "E", 1), {"A", "E"});
+    press(Keyboard::Escape);
+    EXPECT_EQ(screen->backs, 1);
+    press(Keyboard::Tab);
+    ASSERT_EQ(screen->getFocusedWidget(), screen->widget("E"));
+    press(Keyboard::Escape);
+    EXPECT_EQ(screen->backs, 2) << "the edit box leaves the key-up to its layout";
+}
+
+TEST_F(ScreenInput, CtrlASelectsAllOnlyInAnEditboxAndNeverReachesTheGui)
+{
+    enter(button("A", 0) + widgetXml("Editbox", "E", 1, property("Text", "hello")), {"A", "E"});
+    auto* box = static_cast<CEGUI::Editbox*>(screen->widget("E"));
+    press(Keyboard::A, true);
+    EXPECT_EQ(box->getSelectionLength(), 0u);
+    press(Keyboard::Tab);
+    press(Keyboard::A, true);
+    EXPECT_EQ(box->getSelectionStartIndex(), 0u);
+    EXPECT_EQ(box->getSelectionEndIndex(), 5u);
+    EXPECT_EQ(guiKeyDowns, 0);
+    press(Keyboard::B, true);
+    EXPECT_EQ(guiKeyDowns, 1) << "other keys reach the GUI with control too";
+}
+
+TEST_F(ScreenInput, OnlyTheFirstPadDrivesTheMenus)
+{
+    // Xbox 360 pads: button 0 confirms, 1 cancels, 12 is down.
+    joysticks.plug(0, "Controller (XBOX 360 For Windows)");
+    joysticks.plug(1, "Controller (XBOX 360 For Windows)");
+    Application& app = shell.application();
+    delete app.controllerAssignment;
+    delete app.gamepadManager;
+    testing::internal::CaptureStdout();
+    app.gamepadManager = new GamepadManager(joysticks);
+    testing::internal::GetCapturedStdout();
+    app.controllerAssignment = new ControllerAssignment(app.gamepadManager);
+    enter(button("A", 0) + button("B", 1), {"A", "B"});
+
+    // A pad's menu command lasts until the frame's end: an event of the
+    // second pad in that frame must not act on the first pad's command.
+    const struct
+    {
+        unsigned pad, button;
+        bool sameFrame;
+        const char* focused;
+        int clicksOfA, backs;
+    } steps[] = {{1, 0, false, "A", 0, 0}, {1, 1, false, "A", 0, 0},  {0, 0, false, "A", 1, 0},
+                 {0, 12, false, "B", 1, 0}, {1, 3, true, "B", 1, 0}, {0, 1, false, "B", 1, 1}};
+    for (const auto& step : steps)
+    {
+        if (!step.sameFrame)
+            app.gamepadManager->update();
+        app.gamepadManager->onButtonReleased(step.pad, step.button);
+        EXPECT_EQ(screen->getFocusedWidget(), screen->widget(step.focused)) << step.pad << "/" << step.button;
+        EXPECT_EQ(screen->activations["A"], step.clicksOfA) << step.pad << "/" << step.button;
+        EXPECT_EQ(screen->backs, step.backs) << step.pad << "/" << step.button;
+    }
 }
 }  // namespace
