@@ -59,8 +59,12 @@ void AState::focus(CEGUI::Window* window)
 {
     if (!isHighlightable(window))
         return;
-    window->setAlpha(LitAlpha);
+    // The cursor first: leaving the previous widget dims whatever has the
+    // focus by then, which is this one, and entering this one re-lights it
+    // only when the cursor lands on the widget itself, not on a part of it
+    // (a combo box's text field, a slider's thumb).
     moveCursorTo(window);
+    window->setAlpha(LitAlpha);
 }
 
 void AState::moveCursorTo(CEGUI::Window* window)

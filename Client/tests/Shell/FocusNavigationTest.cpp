@@ -232,6 +232,12 @@ const std::vector<FocusCase> focusCases = {
      [](TestScreen& s) { s.widget("E")->activate(); }, "S-Tab", "C", {}},
     {"AllEntriesHiddenTabChangesNothing", button("A", 0, hidden) + button("B", 1, hidden) + button("X", 2),
      {"A", "B"}, [](TestScreen& s) { s.widget("X")->activate(); }, "Tab", "X", {{"X.alpha", "1"}}},
+    // The cursor put on them lands on one of their parts.
+    {"TabLightsACombobox", button("A", 0) + widgetXml("Combobox", "Combo", 1), {"A", "Combo"}, {}, "Tab", "Combo",
+     {{"Combo.alpha", "1"}, {"A.alpha", "0.75"}, {"cursor", "120,75"}}},
+    {"TabLightsASliderWithItsThumbMidway",
+     button("A", 0) + widgetXml("Slider", "S", 1, property("MaximumValue", "100") + property("CurrentValue", "50")),
+     {"A", "S"}, {}, "Tab", "S", {{"S.alpha", "1"}, {"A.alpha", "0.75"}}},
     {"EditboxGetsFocusWithoutLightOrCursor", button("A", 0) + widgetXml("Editbox", "E", 1), {"A", "E"}, {}, "Tab",
      "E", {{"E.alpha", "1"}, {"A.alpha", "0.75"}, {"cursor", "120,35"}}},
     {"SliderStepsUpToItsMaximum",
