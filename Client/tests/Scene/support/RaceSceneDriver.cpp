@@ -62,6 +62,10 @@ RaceSceneDriver::~RaceSceneDriver()
 
 double RaceSceneDriver::loadLocal(unsigned seed, const std::vector<std::string>& names, unsigned extraPlayers)
 {
+    // One controller at a time: the old one's destruction releases the
+    // animation kinds that the new one registers.
+    pilot.reset();
+    controller.reset();
     controller = std::make_unique<Game>(nullptr, names.empty() ? 1 : names.size());
     controller->setSoundManager(application.soundManager);
     pilot = std::make_unique<Autopilot>(*controller->getGameLogic());
@@ -70,6 +74,8 @@ double RaceSceneDriver::loadLocal(unsigned seed, const std::vector<std::string>&
 
 double RaceSceneDriver::loadOnline(NetworkHandler* handler, unsigned seed)
 {
+    pilot.reset();
+    controller.reset();
     controller = std::make_unique<Game>(handler, nullptr);
     controller->setSoundManager(application.soundManager);
     return load(seed, {}, 0);
