@@ -1,6 +1,7 @@
 """The engine scripts of the race scene: materials, the explosion's
 particle template and the GLSL 1.20 shaders of the dead player's picture.
-Materials use the fixed-function pipeline wherever it does the job.
+Materials use the fixed-function pipeline wherever it does the job, and
+leave texture filtering to the player's setting (the engine's default).
 
 Everything a material uses lies in its own resource group ("Scripts",
 resources/scripts, indexed recursively): the engine looks a material's
@@ -173,29 +174,28 @@ material Korvane/Asteroid
 """
 
 TRACK_MATERIALS = """\
-// The road: the atlas lit by the scene, with its glowing lines added in
-// the same pass so they show in the dark between the track lights.
+// The road: the atlas lit by the scene (never quite black where the track
+// lights do not reach), with its glowing lines added in the same pass.
 material TrackMaterial
 {
     technique
     {
         pass
         {
-            ambient 0.6 0.6 0.65
+            ambient 0.8 0.8 0.85
             diffuse 1.0 1.0 1.0
             specular 0.25 0.25 0.3 20
+            emissive 0.15 0.15 0.16
 
             texture_unit
             {
                 texture textures/track_diffuse.png
                 tex_address_mode clamp
-                filtering trilinear
             }
             texture_unit
             {
                 texture textures/track_glow.png
                 tex_address_mode clamp
-                filtering trilinear
                 colour_op add
             }
         }
@@ -219,7 +219,6 @@ material TrackLimitsMaterial
             texture_unit
             {
                 texture textures/limits_grid.png
-                filtering trilinear
                 scroll_anim 0.05 0.0
             }
         }
