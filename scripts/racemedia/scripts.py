@@ -202,8 +202,10 @@ material TrackMaterial
     }
 }
 
-// The tube of the track's limits: a faint grid, added, seen from inside
-// and outside; it writes no depth so nothing behind it is hidden.
+// The tube of the track's limits: a faint grid, added, that writes no
+// depth so nothing behind it is hidden. Only its inner side is drawn (the
+// tube's faces look outwards): from inside, the tunnel around the ship;
+// from outside, its far wall through the open near one.
 material TrackLimitsMaterial
 {
     technique
@@ -213,8 +215,8 @@ material TrackLimitsMaterial
             lighting off
             scene_blend add
             depth_write off
-            cull_hardware none
-            cull_software none
+            cull_hardware anticlockwise
+            cull_software front
 
             texture_unit
             {
