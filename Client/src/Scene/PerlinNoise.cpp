@@ -33,11 +33,11 @@ inline float gradOf(int hash, float x, float y, float z)
 }
 }  // namespace
 
-Perlin::Perlin(ARandomNumberGenerator& random) : p(512)
+Perlin::Perlin(ARandomNumberGenerator& random) : p(513)
 {
     for (int i = 0; i < 256; ++i)
         p[i] = random.randInt(0, 257);
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < 257; ++i)
         p[256 + i] = p[i];
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "Scene/PerlinNoise.h"
 #include "ScriptedRandom.h"
@@ -100,6 +101,31 @@ TEST(PerlinNoise, LargestEntryAtTheLastLatticeRowStaysInTheTable)
     ScriptedRandom random({256});
     Perlin table(random);
     EXPECT_EQ(table.noise(0.5f, 254.5f, 0.5f), 0.5f);
+}
+
+TEST(PerlinNoise, PointsJustBelowZeroUseTheLastLatticeRow)
+{
+    // A warped sample lands below 0 where the inner noise overshoots below
+    // 0; it masks to lattice coordinate 255, which with an entry of 256
+    // reads entry 512, the first entry once more. Worked with exact
+    // fractions: "z" p[0] = 5, p[5] = 256 and the far corners' hashes
+    // 5, 0, 5, 5 give 1653483/4194304; "y" p[0] = 7, p[3] = 256 and the
+    // hashes 7, 7, 0, 0 | 0, 0, 0, 0 give 216391/524288, at -0.75 as at 255.25.
+    const struct
+    {
+        std::vector<int> draws;
+        float x, y, z;
+        float expected;
+    } cases[] = {
+        {{5, 0, 0, 0, 0, 256}, 0.25f, 0.25f, -0.5f, 0.394221067428588867f},
+        {{7, 0, 0, 256}, 3.25f, -0.75f, 0.5f, 0.412733078002929688f},
+        {{7, 0, 0, 256}, 3.25f, 255.25f, 0.5f, 0.412733078002929688f},
+    };
+    for (const auto& k : cases)
+    {
+        ScriptedRandom random(k.draws);
+        EXPECT_EQ(Perlin(random).noise(k.x, k.y, k.z), k.expected) << k.x << " " << k.y << " " << k.z;
+    }
 }
 
 TEST(PerlinNoise, SameSeedSameNoiseOtherSeedOtherNoise)
