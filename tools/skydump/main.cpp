@@ -1,8 +1,9 @@
 // Paints the procedural sky of a seed and level into memory exactly as a race
 // paints its textures (same steps, same six workers) and prints the steps and,
 // last, "hash <hex>" over the six faces, so builds can be compared. With
-// --ppm it also writes the faces as PPM images, which is how the static sky's
-// textures are made.
+// --ppm it also writes the faces as PPM images, to look at a seed's sky. (The
+// static sky's pictures are not made here: scripts/racemedia/textures.py
+// draws them.)
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
