@@ -71,6 +71,7 @@ void SoundManager::play(const std::string& name, bool overlap, bool relative, fl
         voice->setMinDistance(100.0f);
         voice->setRelativeToListener(relative);
         voice->play();
+        ++_started;
         return;
     }
     // All 24 voices busy: the sound is dropped.

@@ -33,6 +33,9 @@ public:
     float getVolume() const { return _volume; }
     bool hasSound(const std::string& name) const { return _buffers.count(name) != 0; }
     int playingVoices() const;
+    // How many effects have been started so far (a short one may be over
+    // before anyone asks whether it plays).
+    unsigned long startedSounds() const { return _started; }
 
 private:
     std::map<std::string, std::unique_ptr<sf::SoundBuffer>> _buffers;
@@ -41,4 +44,5 @@ private:
     std::unique_ptr<sf::Sound> _defaults;
     float _volume = 0.0f;
     bool _disabled = false;
+    unsigned long _started = 0;
 };

@@ -72,19 +72,32 @@ protected:
 
     int playing() { return client->application().soundManager->playingVoices(); }
 
-    // Does the pointer action, waits until a sound starts and ends; the frame
-    // the recording had reached when it started.
-    std::size_t soundOf(const std::vector<std::string>& action)
+    // Where a sound lies in the recording: it cannot start before the action
+    // that causes it, and it is over once no voice plays after it started.
+    struct Span
     {
+        std::size_t before;  // the recording's length when the action was sent
+        std::size_t after;   // ... when the sound had played
+    };
+
+    // Does the pointer action and waits until its sound has started and ended.
+    // The start is counted rather than watched: under load a short sound can
+    // be over between two frames.
+    Span soundOf(const std::vector<std::string>& action)
+    {
+        SoundManager* sounds = client->application().soundManager;
+        const unsigned long started = sounds->startedSounds();
+        Span span{capture->frames(), 0};
         EXPECT_TRUE(LiveClient::xdotool(action));
-        EXPECT_TRUE(client->pumpUntil([&] { return playing() > 0; })) << action[0] << " made no sound";
-        const std::size_t at = capture->frames();
+        EXPECT_TRUE(client->pumpUntil([&] { return sounds->startedSounds() > started; }))
+            << action[0] << " made no sound";
         EXPECT_TRUE(client->pumpUntil([&] { return playing() == 0; }));
-        return at;
+        span.after = capture->frames();
+        return span;
     }
 
-    std::size_t hoverOnline() { return soundOf({"mousemove", "--window", client->windowId(), onlineX, onlineY}); }
-    std::size_t clickOnline() { return soundOf({"click", "1"}); }
+    Span hoverOnline() { return soundOf({"mousemove", "--window", client->windowId(), onlineX, onlineY}); }
+    Span clickOnline() { return soundOf({"click", "1"}); }
 
     static std::string folder;
     LiveClient* client = nullptr;
@@ -99,21 +112,20 @@ TEST_F(SoundMix, HoverAndClickOfAMenuButtonAreInTheMix)
     const int clicksBefore = client->screen().activations["Online"];
     const std::size_t quietFrom = capture->frames();
     record(0.4);
-    const std::size_t hoverAt = hoverOnline();
+    const Span hover = hoverOnline();
     record(0.5);
-    const std::size_t clickAt = clickOnline();
+    const Span click = clickOnline();
     record(0.4);
-    // The writer mixes a little ahead of the frames it has written when a
-    // sound starts (about 70 ms measured): a sound's window begins earlier.
-    const std::size_t ahead = capture->seconds(0.15);
-    const std::size_t after = capture->seconds(0.3);
+    // The writer mixes a little ahead of the frames it has written (about
+    // 70 ms measured): a sound's last samples may land after `after`.
+    const std::size_t tail = capture->seconds(0.3);
 
     EXPECT_EQ(client->screen().activations["Online"], clicksBefore + 1);
-    EXPECT_LT(capture->level(quietFrom, hoverAt - ahead), Silent) << "sound before the hover";
-    EXPECT_GT(capture->level(hoverAt - ahead, hoverAt + after), Audible) << "no hover sound";
-    EXPECT_LT(capture->level(hoverAt + after, clickAt - ahead), Silent) << "sound between hover and click";
-    EXPECT_GT(capture->level(clickAt - ahead, clickAt + after), Audible) << "no click sound";
-    EXPECT_LT(capture->level(clickAt + after, capture->frames()), Silent) << "sound after the click";
+    EXPECT_LT(capture->level(quietFrom, hover.before), Silent) << "sound before the hover";
+    EXPECT_GT(capture->level(hover.before, hover.after + tail), Audible) << "no hover sound";
+    EXPECT_LT(capture->level(hover.after + tail, click.before), Silent) << "sound between hover and click";
+    EXPECT_GT(capture->level(click.before, click.after + tail), Audible) << "no click sound";
+    EXPECT_LT(capture->level(click.after + tail, capture->frames()), Silent) << "sound after the click";
 }
 
 TEST_F(SoundMix, MutedRecordsSilence)
