@@ -286,7 +286,9 @@ protected:
 class AsteroidLoop : public AnimationKind<AsteroidLoop>
 {
 public:
-    explicit AsteroidLoop(unsigned id) : AnimationKind("AsteroidLoop", id, glm::linearRand(40.0f, 40.0f * 5.0f), true)
+    // An integer draw: whole seconds, 40 and 200 both possible.
+    explicit AsteroidLoop(unsigned id)
+        : AnimationKind("AsteroidLoop", id, static_cast<float>(glm::linearRand(40, 40 * 5)), true)
     {
     }
 

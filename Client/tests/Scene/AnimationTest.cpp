@@ -1,5 +1,6 @@
 // The thirteen animation kinds: their key frames from the table of kinds,
 // their ends, and the engine objects they leave behind (none).
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -156,6 +157,7 @@ TEST_F(Animations, AsteroidsTurnAFullTurnPerLoopInEitherDirection)
         EXPECT_FALSE(animation->removesObject());
         EXPECT_GE(animation->getDuration(), 40.0f);
         EXPECT_LE(animation->getDuration(), 200.0f);
+        EXPECT_EQ(animation->getDuration(), std::floor(animation->getDuration())) << "whole seconds";
         durations.push_back(animation->getDuration());
 
         Ogre::NodeAnimationTrack* track = animation->getTrack();
@@ -169,7 +171,8 @@ TEST_F(Animations, AsteroidsTurnAFullTurnPerLoopInEitherDirection)
             expectRotation(track->getNodeKeyFrame(i)->getRotation(), {X, direction * 90.0f * (i + 1)});
         }
     }
-    EXPECT_NE(durations.front(), durations.back()) << "every clone draws its own duration";
+    EXPECT_NE(std::count(durations.begin(), durations.end(), durations.front()), 8)
+        << "every clone draws its own duration";
 }
 
 TEST_F(Animations, NonLoopingKindsEndAtTheirDurationLoopingOnesNever)
