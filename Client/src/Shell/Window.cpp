@@ -5,7 +5,6 @@
 
 #include <CEGUI/System.h>
 #include <OgreCamera.h>
-#include <OgreRenderSystem.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
@@ -14,6 +13,7 @@
 #include <SFML/OpenGL.hpp>
 
 #include "Application.h"
+#include "ScissorReset.h"
 #include "X11Support.h"
 
 std::vector<sf::VideoMode> Window::fullscreenModes;
@@ -65,10 +65,12 @@ Window::Window(Application* application, Ogre::Root* root, unsigned width, unsig
     Ogre::NameValuePairList params = makeRenderWindowParams(antiAliasing, getWindowHandleString(*sfmlWindow));
     renderWindow = root->createRenderWindow("Korvane", width, height, fullscreen, &params);
     renderWindow->setVisible(true);
+    scissorReset = std::make_unique<ScissorReset>(root);
 }
 
 Window::~Window()
 {
+    scissorReset.reset();
     root->detachRenderTarget("Korvane");
     delete renderWindow;
     delete sfmlWindow;
@@ -124,11 +126,6 @@ void Window::render()
     // another context current since the last frame.
     sfmlWindow->setActive(true);
     sfmlWindow->clear(sf::Color(0, 0, 0, 255));
-    // The GUI's clipping leaves the engine's scissor test on at the last
-    // widget's rectangle; the next frame's 3-D views would be cut to it.
-    Ogre::RenderSystem* renderSystem = root->getRenderSystem();
-    if (renderSystem->_getViewport() != nullptr)
-        renderSystem->setScissorTest(false);
     root->renderOneFrame();
     // The GUI renderer leaves a stale GL error behind every frame; SFML would
     // report it as its own.

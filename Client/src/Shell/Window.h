@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@ class RenderWindow;
 class Window;
 }
 class Application;
+class ScissorReset;
 
 // The client's one window: SFML owns the native window, its OpenGL context
 // and its events; the engine's render window "Korvane" renders into that
@@ -57,6 +59,8 @@ private:
     Ogre::RenderWindow* renderWindow = nullptr;
     sf::RenderWindow* sfmlWindow = nullptr;
     bool fullscreen;
+
+    std::unique_ptr<ScissorReset> scissorReset;
 
     static std::vector<sf::VideoMode> fullscreenModes;
 };
