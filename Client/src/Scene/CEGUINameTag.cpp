@@ -40,18 +40,27 @@ CEGUINameTag::CEGUINameTag(const std::string& name)
 
         // Drawn outside the engine's frame: the renderer must not begin and
         // end a frame of its own, which needs a viewport of the engine's.
+        // Turning frame control off also turns the GUI's own drawing off
+        // (every frame's menus and head-up displays), which turning it
+        // back on does not undo.
         const bool frameControl = renderer->isFrameControlExecutionEnabled();
+        const bool guiDrawn = renderer->isRenderingEnabled();
         renderer->setFrameControlExecutionEnabled(false);
         renderer->beginRendering();
         nameTarget->clear();
         nameContext->draw();
         renderer->endRendering();
         renderer->setFrameControlExecutionEnabled(frameControl);
+        renderer->setRenderingEnabled(guiDrawn);
         // The GUI leaves its last clipping rectangle as the scissor box, and
-        // the engine keeps its viewport cached: make it set both afresh.
+        // the engine keeps its viewport cached: make it set both afresh. A
+        // viewport must stay selected: the GUI's own drawing, later in this
+        // frame, begins a frame of the engine's, which needs one.
         Ogre::RenderSystem* renderSystem = Ogre::Root::getSingleton().getRenderSystem();
+        Ogre::Viewport* selected = renderSystem->_getViewport();
         renderSystem->setScissorTest(false);
         renderSystem->_setViewport(nullptr);
+        renderSystem->_setViewport(selected);
 
         textureName = static_cast<CEGUI::OgreTexture&>(nameTarget->getTexture()).getOgreTexture()->getName();
     }
