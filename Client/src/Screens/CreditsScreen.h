@@ -2,6 +2,7 @@
 
 #include "Shell/AState.h"
 
+// The credits (all in the layout) and the way back to the main menu.
 class CreditsScreen : public AState
 {
 public:

@@ -8,6 +8,7 @@
 #include "WebFailureText.h"
 #include "Logger/Logger.h"
 #include "Shell/Application.h"
+#include "Shell/BackgroundMusic.h"
 #include "Shell/DesktopShell.h"
 #include "Shell/StateManager.h"
 #include "Shell/ZELKSettings.h"
@@ -42,6 +43,9 @@ MainMenuScreen::MainMenuScreen(StateManager* stateManager, Application* applicat
     static_cast<CEGUI::Editbox*>(password)->setTextMasked(true);
 
     subscribeLoginHandlers();
+    subscribeMenuHandlers();
+    if (application->music->open("resources/sound/menu_theme.ogg"))
+        application->music->play();
 
     for (CEGUI::Window* button : menuButtons)
         addFocusable(button);
@@ -84,6 +88,29 @@ void MainMenuScreen::subscribeLoginHandlers()
     for (CEGUI::Window* field : {loginName, password})
         field->subscribeEvent(CEGUI::Window::EventTextChanged,
                               Event::Subscriber(&MainMenuScreen::onLoginFieldsChanged, this));
+}
+
+void MainMenuScreen::subscribeMenuHandlers()
+{
+    openOnClick(menuButtons[1], "SoloMenuScreen");
+    openOnClick(menuButtons[2], "SettingsMenuScreen");
+    openOnClick(menuButtons[3], "CreditsScreen");
+    // Popping the bottom screen ends the program.
+    menuButtons[4]->subscribeEvent(CEGUI::PushButton::EventClicked,
+                                   CEGUI::Event::Subscriber([this](const CEGUI::EventArgs&) {
+                                       popState();
+                                       return true;
+                                   }));
+}
+
+void MainMenuScreen::openOnClick(CEGUI::Window* button, const char* screen)
+{
+    button->subscribeEvent(CEGUI::PushButton::EventClicked,
+                           CEGUI::Event::Subscriber([this, screen](const CEGUI::EventArgs&) {
+                               StateParams none;
+                               pushState(screen, none);
+                               return true;
+                           }));
 }
 
 void MainMenuScreen::enter(StateParams& params)

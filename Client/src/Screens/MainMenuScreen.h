@@ -42,6 +42,9 @@ public:
 
 private:
     void subscribeLoginHandlers();
+    void subscribeMenuHandlers();
+    // A click on the button pushes the screen with empty parameters.
+    void openOnClick(CEGUI::Window* button, const char* screen);
     bool onOnlineClicked(const CEGUI::EventArgs& args);
     bool onLoginClicked(const CEGUI::EventArgs& args);
     bool onRegisterClicked(const CEGUI::EventArgs& args);

@@ -4,6 +4,7 @@
 
 #include "ChildProcess.h"
 #include "FakeZELKClient.h"
+#include "PumpUntil.h"
 #include "Shell/Application.h"
 #include "Shell/StateManager.h"
 #include "Shell/Window.h"
@@ -37,14 +38,7 @@ void LiveClient::pump()
 
 bool LiveClient::pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        pump();
-    }
-    return true;
+    return ::pumpUntil([this] { pump(); }, condition, timeout);
 }
 
 bool LiveClient::xdotool(const std::vector<std::string>& args)
