@@ -61,13 +61,16 @@ TEST_F(SettingsKeyboardTest, AnUnconfirmedResolutionComesBackAfterFifteenSeconds
     const std::pair<unsigned, unsigned> chosen = Config::parseVideoMode(text(videoWidget("Resolutions")));
     ASSERT_NE(chosen, std::make_pair(800u, 600u));
 
+    // No earlier than this, "Apply" starts the countdown.
+    const auto beforeApply = std::chrono::steady_clock::now();
     type({"Up", "Up", "Return"});  // "Back", "Apply"
     ASSERT_TRUE(pumpUntil([&] { return windowSize() == chosen; }));
-    const auto applied = std::chrono::steady_clock::now();
     EXPECT_TRUE(widget("Timed")->isVisible());
     // The one case that waits the real 15 seconds.
     ASSERT_TRUE(pumpUntil([&] { return windowSize() == std::make_pair(800u, 600u); }, 45s));
-    EXPECT_GE(std::chrono::steady_clock::now() - applied, 14s) << "counted down in frame time";
+    // Frame time adds up to the time passed, give or take the frame that
+    // "Apply" fell in.
+    EXPECT_GE(std::chrono::steady_clock::now() - beforeApply, 14s) << "counted down in frame time";
     EXPECT_FALSE(widget("Timed")->isVisible());
     EXPECT_EQ(file(), defaultSettingsFile());
 }
