@@ -43,6 +43,24 @@ class RemovingAnimationKind : public AnimationKind<Kind>
 public:
     using AnimationKind<Kind>::AnimationKind;
     bool removesObject() const override { return true; }
+
+protected:
+    // Five frames a quarter of the duration apart, each turned by `step`,
+    // scaled by `factor` and raised by `rise` from the one before.
+    void spinAndScale(const Ogre::Quaternion& step, float factor, float rise = 0.0f)
+    {
+        Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
+        float scale = 1.0f;
+        for (unsigned i = 0; i < 5; ++i)
+        {
+            Ogre::TransformKeyFrame* frame = this->keyFrame(i, 4);
+            frame->setTranslate(Ogre::Vector3(0.0f, rise * static_cast<float>(i), 0.0f));
+            frame->setRotation(rotation);
+            frame->setScale(uniform(scale));
+            rotation = rotation * step;
+            scale *= factor;
+        }
+    }
 };
 
 class BonusCreated : public AnimationKind<BonusCreated>
@@ -99,17 +117,7 @@ public:
 protected:
     void buildKeyFrames() override
     {
-        const Ogre::Quaternion step = rotationStep(Pi, AxisZ);
-        Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
-        float scale = 1.0f;
-        for (unsigned i = 0; i < 5; ++i)
-        {
-            Ogre::TransformKeyFrame* frame = this->keyFrame(i, 4);
-            frame->setRotation(rotation);
-            frame->setScale(uniform(scale));
-            rotation = rotation * step;
-            scale *= 1.3f;
-        }
+        this->spinAndScale(rotationStep(Pi, AxisZ), 1.3f);
     }
 };
 
@@ -133,18 +141,7 @@ public:
 protected:
     void buildKeyFrames() override
     {
-        const Ogre::Quaternion step = rotationStep(Pi / 2.0f, AxisY);
-        Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
-        float scale = 1.0f;
-        for (unsigned i = 0; i < 5; ++i)
-        {
-            Ogre::TransformKeyFrame* frame = keyFrame(i, 4);
-            frame->setTranslate(Ogre::Vector3(0.0f, 0.3f * static_cast<float>(i), 0.0f));
-            frame->setRotation(rotation);
-            frame->setScale(uniform(scale));
-            rotation = rotation * step;
-            scale *= 0.7f;
-        }
+        spinAndScale(rotationStep(Pi / 2.0f, AxisY), 0.7f, 0.3f);
     }
 };
 
@@ -232,17 +229,7 @@ public:
 protected:
     void buildKeyFrames() override
     {
-        const Ogre::Quaternion step = rotationStep(Pi * 2.0f / 3.0f, AxisY);
-        Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
-        float scale = 1.0f;
-        for (unsigned i = 0; i < 5; ++i)
-        {
-            Ogre::TransformKeyFrame* frame = keyFrame(i, 4);
-            frame->setRotation(rotation);
-            frame->setScale(uniform(scale));
-            rotation = rotation * step;
-            scale *= 1.5f;
-        }
+        spinAndScale(rotationStep(Pi * 2.0f / 3.0f, AxisY), 1.5f);
     }
 };
 
@@ -254,17 +241,7 @@ public:
 protected:
     void buildKeyFrames() override
     {
-        const Ogre::Quaternion step = rotationStep(Pi / 2.0f, AxisX);
-        Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
-        float scale = 1.0f;
-        for (unsigned i = 0; i < 5; ++i)
-        {
-            Ogre::TransformKeyFrame* frame = keyFrame(i, 4);
-            frame->setRotation(rotation);
-            frame->setScale(uniform(scale));
-            rotation = rotation * step;
-            scale *= 0.8f;
-        }
+        spinAndScale(rotationStep(Pi / 2.0f, AxisX), 0.8f);
     }
 };
 
