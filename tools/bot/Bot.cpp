@@ -446,6 +446,8 @@ void Bot::onPlayerInformations(std::uint32_t playerId, std::uint32_t rank, const
         BotEvent e(BotEvent::PlayerInformations);
         e.a = playerId;
         e.b = rank;
+        for (int axis = 0; axis < 3; ++axis)
+            e.position[axis] = movement.coord[axis];
         record(std::move(e));
     }
     else

@@ -44,7 +44,7 @@ struct BotEvent
         GameStartCountdown, // a = seconds
         GameEndCountdown,  // a = seconds
         WarmUpTime,        // a = seconds
-        PlayerInformations, // a = id, b = rank (only kept when recordPositions)
+        PlayerInformations, // a = id, b = rank, position (only kept when recordPositions)
         BonusCreated,      // a = id, b = effect
         BonusTaken,        // a = bonus id, b = player id
         BonusUsed,         // a = bonus id, b = player id
@@ -66,6 +66,7 @@ struct BotEvent
     bool authRequired = false;
     std::vector<std::string> names;
     std::map<std::uint32_t, std::string> players;
+    float position[3] = {0.0f, 0.0f, 0.0f};
 };
 
 const char* kindName(BotEvent::Kind kind);
