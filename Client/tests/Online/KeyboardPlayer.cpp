@@ -12,20 +12,39 @@ using namespace std::chrono_literals;
 
 KeyboardPlayer::KeyboardPlayer(ClientProcess& client) : client(client) {}
 
-bool KeyboardPlayer::waitForMenu(std::chrono::milliseconds timeout)
+namespace
+{
+// Every window titled "Korvane", as X ids in decimal.
+std::vector<std::string> gameWindows()
+{
+    ChildProcess search({"xdotool", "search", "--name", "^Korvane$"});
+    search.wait(10s);
+    std::vector<std::string> ids;
+    std::istringstream lines(search.output());
+    for (std::string id; lines >> id;)
+        ids.push_back(id);
+    return ids;
+}
+}  // namespace
+
+bool KeyboardPlayer::waitForMenu(const KeyboardPlayer* other, std::chrono::milliseconds timeout)
 {
     X11Probe probe;
     if (!probe.ok())
         return false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    unsigned long id = probe.waitForWindow("Korvane", timeout);
-    if (id == 0)
-        return false;
-    window = std::to_string(id);
-    while (std::chrono::steady_clock::now() < deadline)
+    while (window.empty() && std::chrono::steady_clock::now() < deadline)
+    {
+        for (const std::string& id : gameWindows())
+            if (other == nullptr || id != other->window)
+                window = id;
+        if (window.empty())
+            std::this_thread::sleep_for(50ms);
+    }
+    while (!window.empty() && std::chrono::steady_clock::now() < deadline)
     {
         X11Probe::Capture capture;
-        if (probe.capture(id, capture) && capture.distinctColours() > 16)
+        if (probe.capture(std::stoul(window), capture) && capture.distinctColours() > 16)
             return focus();
         std::this_thread::sleep_for(50ms);
     }
@@ -49,6 +68,16 @@ bool KeyboardPlayer::press(const std::string& keys)
 bool KeyboardPlayer::type(const std::string& text)
 {
     return focus() && runProgram({"xdotool", "type", "--delay", "40", text});
+}
+
+bool KeyboardPlayer::keyDown(const std::string& key)
+{
+    return focus() && runProgram({"xdotool", "keydown", key});
+}
+
+bool KeyboardPlayer::keyUp(const std::string& key)
+{
+    return focus() && runProgram({"xdotool", "keyup", key});
 }
 
 bool KeyboardPlayer::replace(const std::string& text)

@@ -14,11 +14,16 @@ class KeyboardPlayer
 public:
     explicit KeyboardPlayer(ClientProcess& client);
 
-    // Waits for the window and its first drawn frames; false when it does not come.
-    bool waitForMenu(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Waits for the window and its first drawn frames; false when it does not
+    // come. With a second game on the display, its window is told apart from
+    // the one the other player has.
+    bool waitForMenu(const KeyboardPlayer* other = nullptr, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Key names as xdotool takes them ("Tab", "Return", "Escape", "ctrl+a"), one after the other.
     bool press(const std::string& keys);
     bool type(const std::string& text);
+    // A key held down until keyUp (the race reads held keys).
+    bool keyDown(const std::string& key);
+    bool keyUp(const std::string& key);
     // Selects the focused field's text and types over it.
     bool replace(const std::string& text);
 
