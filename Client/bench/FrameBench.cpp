@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,19 @@ Stats summarise(std::vector<double> milliseconds)
     stats.p99 = milliseconds[std::min(milliseconds.size() - 1, milliseconds.size() * 99 / 100)];
     stats.max = milliseconds.back();
     return stats;
+}
+
+std::vector<double> timeFrames(unsigned count, const std::function<void()>& frame)
+{
+    std::vector<double> times;
+    times.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return times;
 }
 
 namespace

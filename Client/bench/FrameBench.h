@@ -20,6 +20,10 @@ struct Stats
 };
 Stats summarise(std::vector<double> milliseconds);
 
+// Calls `frame` `count` times and returns how long each call took, in
+// milliseconds.
+std::vector<double> timeFrames(unsigned count, const std::function<void()>& frame);
+
 // One measurement: given the application (built, scene managers created)
 // it returns the frame times in milliseconds.
 using Measure = std::function<std::vector<double>(Application&)>;

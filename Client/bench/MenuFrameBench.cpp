@@ -1,7 +1,5 @@
 // Milliseconds per frame of the main menu, at the default window size and at
 // 1280x720, with the frame-rate limit off.
-#include <chrono>
-
 #include "FrameBench.h"
 #include "Shell/Application.h"
 #include "Shell/StateManager.h"
@@ -16,14 +14,7 @@ std::vector<double> mainMenuFrames(Application& application)
     stateManager.changeState(stateManager.getState("MainMenuScreen"), none);
     for (int i = 0; i < 60; ++i)  // warm-up: textures, glyphs, first layouts
         stateManager.runOnce();
-    std::vector<double> times;
-    for (int i = 0; i < 600; ++i)
-    {
-        auto start = std::chrono::steady_clock::now();
-        stateManager.runOnce();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return times;
+    return FrameBench::timeFrames(600, [&] { stateManager.runOnce(); });
 }
 }  // namespace
 

@@ -2,7 +2,6 @@
 // ships (four local autopilots and four more racers), seen from a chase
 // point, with the frame-rate limit off; and the time to load a race (every
 // loading command: the track, its meshes, asteroids and ships).
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -23,14 +22,7 @@ std::vector<double> raceFrames(Application& application)
     // Warm-up: textures, glyphs, the warm-up countdown's first second.
     for (int i = 0; i < 60; ++i)
         driver.frame(1.0f / 60.0f);
-    std::vector<double> times;
-    for (int i = 0; i < 600; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        driver.frame(1.0f / 60.0f);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return times;
+    return FrameBench::timeFrames(600, [&] { driver.frame(1.0f / 60.0f); });
 }
 
 // The "frames" of this case are whole loads, in milliseconds.

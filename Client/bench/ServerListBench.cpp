@@ -1,8 +1,6 @@
 // Milliseconds per frame of the multiplayer menu showing a server list of
 // a few dozen and of thousands of entries: the frame that fills the list
 // is the maximum, the others are the list being drawn.
-#include <chrono>
-
 #include "FakeZELKClient.h"
 #include "FrameBench.h"
 #include "Shell/Application.h"
@@ -34,14 +32,7 @@ FrameBench::Measure listOf(int count)
         }
         zelk->setServerList(entries);
         zelk->notify([zelk](Network::IZELKClientObserver* observer) { observer->onServerList(zelk, true); });
-        std::vector<double> times;
-        for (int i = 0; i < 300; ++i)
-        {
-            auto start = std::chrono::steady_clock::now();
-            stateManager.runOnce();
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        return times;
+        return FrameBench::timeFrames(300, [&] { stateManager.runOnce(); });
     };
 }
 }  // namespace
