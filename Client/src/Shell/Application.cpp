@@ -4,6 +4,8 @@
 #include <CEGUI/RendererModules/Ogre/Renderer.h>
 #include <Ogre.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "ControllerAssignment.h"
@@ -87,6 +89,21 @@ std::pair<unsigned, unsigned> usableWindowSize(std::pair<unsigned, unsigned> siz
     return Config::parseVideoMode(Config::DefaultVideoMode);
 }
 
+// A hand-edited "FSAA" that is no level (no number, a negative one, more
+// samples than any driver offers) opens the window without anti-aliasing
+// instead of ending the program.
+int usableAntiAliasing(const std::string& text)
+{
+    const int MaxSamples = 64;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() && *end == '\0' && errno == 0 && value >= 0 && value <= MaxSamples)
+        return static_cast<int>(value);
+    Logger::instance().error("korvane.cfg: \"FSAA\" '{}' is no anti-aliasing level, using none", text.substr(0, 64));
+    return 0;
+}
+
 const char* fontFiles[] = {
     "Optimus-12.font",   "Optimus-20.font",   "Coalition-14.font", "Coalition-20.font", "TechnoHideo-30.font",
     "TechnoHideo-72.font", "AirStrike-16.font", "AirStrike-30.font", "AirStrike-48.font", "StarJedi-8.font",
@@ -144,7 +161,7 @@ void Application::initOgre()
     std::pair<unsigned, unsigned> size =
         usableWindowSize(Config::getVideoMode(root), config.get(renderSystemName, "Video Mode"));
     bool fullscreen = config.get(renderSystemName, "Full Screen") == "Yes";
-    int antiAliasing = std::stoi(config.get(renderSystemName, "FSAA"));
+    int antiAliasing = usableAntiAliasing(config.get(renderSystemName, "FSAA"));
     window = new Window(this, root, size.first, size.second, fullscreen, antiAliasing);
 
     applyTextureFiltering(config.get("Graphics", "AnisotropicFiltering"));

@@ -142,6 +142,27 @@ TEST(ClientStart, TheVideoModeOfTheSettingsSizesTheWindow)
     }
 }
 
+TEST(ClientStart, AnAntiAliasingLevelThatIsNoLevelOpensTheWindowWithoutIt)
+{
+    for (const char* level : {"x4", "4x", "-2", "99999999999", ""})
+    {
+        ClientProcess client;
+        std::string folder = client.userFolder();
+        mkdir(folder.c_str(), 0755);
+        {
+            std::ofstream cfg(folder + "/korvane.cfg");
+            cfg << "[OpenGL Rendering Subsystem]\nFSAA=" << level << "\n";
+        }
+        client.start();
+        X11Probe probe;
+        ASSERT_NE(waitForMenu(probe), 0u) << level << ": " << client.output();
+        std::string line = std::string("\"FSAA\" '") + level + "' is no anti-aliasing level, using none";
+        EXPECT_NE(readWholeFile(folder + "/client.log").find(line), std::string::npos) << level;
+        std::optional<int> code = client.stop();
+        ASSERT_TRUE(code.has_value()) << level;
+    }
+}
+
 TEST(ClientStart, AMissingSchemeEndsWithAClearMessage)
 {
     ClientProcess client;
