@@ -290,7 +290,11 @@ bool SettingsMenuScreen::onApplyClicked()
     application->music->applyVolume(config);
     application->soundManager->applyVolume(config);
 
-    const bool confirmMode = changeMarks.modeChanged() && video.modeChanged;
+    // A mode chosen again is confirmed too, or a file that holds another
+    // size than the window would never get the player's choice; only a size
+    // the display cannot take, leaving the window as it was, needs no
+    // confirmation.
+    const bool confirmMode = changeMarks.modeChanged() && (video.modeChanged || video.message.empty());
     changeMarks.clear();
     reloadKeys();
     if (confirmMode)

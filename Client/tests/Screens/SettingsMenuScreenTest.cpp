@@ -175,6 +175,20 @@ TEST_F(SettingsMenuScreenTest, RevertingFullScreenBringsTheWindowBackUnchanged)
     EXPECT_EQ(file(), defaultSettingsFile());
 }
 
+TEST_F(SettingsMenuScreenTest, TheWindowsOwnSizeChosenOverAnUnusableOneIsConfirmedAndWritten)
+{
+    // Full screen the window has the display's size, whatever the file says.
+    start(defaultsWith({{"Video Mode", "banana"}, {"Full Screen", "Yes"}}));
+    ASSERT_EQ(desktopWindowSize(), std::make_pair(1280, 1024));
+    EXPECT_EQ(text(videoWidget("Resolutions")), "banana");
+    choose("Resolutions", "1280x1024");
+    click(widget("Apply"));
+    ASSERT_TRUE(widget("Timed")->isVisible()) << "a chosen mode is confirmed, changed window or not";
+    click(dialogButton("Timed", "Ok"));
+    EXPECT_EQ(file(), defaultsWith({{"Video Mode", "1280x1024"}, {"Full Screen", "Yes"}}));
+    EXPECT_EQ(desktopWindowSize(), std::make_pair(1280, 1024));
+}
+
 TEST_F(SettingsMenuScreenTest, AntiAliasingAloneRebuildsTheWindowWithoutACountdown)
 {
     start();
