@@ -42,6 +42,9 @@ void SettingsMenuScreen::refreshKeys()
     keys.load(fromFile);
     for (const std::string& action : keys.actions())
         showKey(action, keys.savedKey(action));
+    // The screen's own "Enter" and "Cancel" follow the file at once, after
+    // "Apply" and after the reset alike, not only from the next entry.
+    keyBindings = fromFile;
 }
 
 bool SettingsMenuScreen::startCapture(const std::string& action)
@@ -85,15 +88,6 @@ void SettingsMenuScreen::writeKeys()
 {
     for (const auto& change : keys.changes())
         application->config.set("Control Options", "KB_" + change.first, std::to_string(change.second));
-}
-
-void SettingsMenuScreen::reloadKeys()
-{
-    KeyBindings fromFile;
-    Config::loadKeyBindings(fromFile);
-    keys.load(fromFile);
-    // The screen's own "Enter" and "Cancel" follow the applied keys at once.
-    keyBindings = fromFile;
 }
 
 bool SettingsMenuScreen::onResetKeysClicked()

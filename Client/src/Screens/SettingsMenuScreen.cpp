@@ -296,7 +296,7 @@ bool SettingsMenuScreen::onApplyClicked()
     // confirmation.
     const bool confirmMode = changeMarks.modeChanged() && (video.modeChanged || video.message.empty());
     changeMarks.clear();
-    reloadKeys();
+    refreshKeys();
     if (confirmMode)
         showRevertCountdown();
     else if (!video.message.empty())

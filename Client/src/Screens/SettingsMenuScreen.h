@@ -100,10 +100,9 @@ private:
     void showPicture(int index);
 
     // Keyboard page.
+    // The keys of the file, shown; after "Apply" the applied ones.
     void refreshKeys();
     void writeKeys();
-    // The applied keys, read back from the file.
-    void reloadKeys();
     void showKey(const std::string& action, int key);
     bool startCapture(const std::string& action);
     void captureKey(int key);

@@ -284,6 +284,22 @@ TEST_F(SettingsMenuScreenTest, CancelDuringACaptureShowsTheKeyAgainAndResetWrite
     EXPECT_EQ(file(), defaultsWith({{"MasterVolume", "90"}}));
 }
 
+TEST_F(SettingsMenuScreenTest, AfterTheResetTheScreenTakesTheDefaultEnterKey)
+{
+    start(defaultsWith({{"KB_Enter", "10"}}));  // K
+    click(widget("KeyboardBtn"));
+    click(widget("ContentWindow/Controls/KeyboardReset"));
+    ASSERT_EQ(file(), defaultSettingsFile());
+
+    // From the reset past the hidden dialogs and arrows to the first tab.
+    screen->keyPressed(Keyboard::Tab, false, false, false, false);
+    ASSERT_EQ(screen->getFocusedWidget(), widget("VideoBtn"));
+    releaseKey(Keyboard::K);
+    EXPECT_EQ(screen->currentTab(), 2) << "K is no longer the Enter key";
+    releaseKey(Keyboard::Return);
+    EXPECT_EQ(screen->currentTab(), 0) << "Return presses the focused button";
+}
+
 TEST_F(SettingsMenuScreenTest, FromARaceTheVideoTabStaysLocked)
 {
     start("", true);
