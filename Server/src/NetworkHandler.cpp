@@ -8,6 +8,7 @@
 #include "LogText.h"
 #include "Logger/Logger.h"
 #include "PlayerManager.h"
+#include "RankingText.h"
 #include "ServerConfig.h"
 #include "ZELKServer.h"
 
@@ -74,16 +75,7 @@ bool NetworkHandler::start(uint16_t port)
 
 void NetworkHandler::logRanking() const
 {
-    std::string text;
-    std::size_t place = 0;
-    for (const RankingEntry& entry : logic->getRanking())
-    {
-        if (++place > 1)
-            text += ", ";
-        text += std::to_string(place) + ". " + escapeForLog(entry.player->getName()) + " (#" +
-                std::to_string(static_cast<uint32_t>(entry.player->getId())) + ")";
-    }
-    Logger::instance().info("Race over: {}", text);
+    Logger::instance().info("Race over: {}", rankingText(logic->getRanking(), escapeForLog));
 }
 
 bool NetworkHandler::onTimeout(float dt)
