@@ -65,6 +65,11 @@ void GameCamera::attach(std::unique_ptr<ICameraView> newView)
     snap = true;
 }
 
+void GameCamera::detach()
+{
+    view.reset();
+}
+
 void GameCamera::setCompositor(const char* name, bool enabled)
 {
     if (view)

@@ -43,6 +43,8 @@ public:
 
     void attach(Ogre::Camera* camera, Ogre::Viewport* viewport);
     void attach(std::unique_ptr<ICameraView> view);
+    // Until the next attach the camera keeps its state but moves nothing.
+    void detach();
 
     void update(float dt, const Movement& target);
     void setLookingBack(bool lookingBack) { this->lookingBack = lookingBack; }

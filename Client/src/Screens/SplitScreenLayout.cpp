@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Scene/VisibilityMasks.h"
+
 namespace SplitScreenLayout
 {
 std::string cameraName(unsigned player)
@@ -11,7 +13,7 @@ std::string cameraName(unsigned player)
 
 unsigned viewMask(unsigned player)
 {
-    return (1u << player) | 1u;
+    return playerVisibilityMask(player) | 1u;
 }
 
 std::vector<View> views(unsigned playerCount)

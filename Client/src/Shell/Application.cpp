@@ -204,6 +204,10 @@ void Application::addResourceLocations()
             groups.createResourceGroup(entry.group, true);
         groups.addResourceLocation(executableDirPath(entry.folder), "FileSystem", entry.group, entry.recursive, true);
     }
+    // The engine's own shadow programs, which it asks for as soon as a scene
+    // casts shadows (the race's texture shadows included); installed with the engine.
+    groups.addResourceLocation(std::string(KORVANE_OGRE_MEDIA_DIR) + "/ShadowVolume", "FileSystem",
+                               Ogre::RGN_INTERNAL);
     groups.initialiseAllResourceGroups();
 }
 
