@@ -2,6 +2,7 @@
 // to the real race screen, against the real server on loopback with a bot
 // as the other player.
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include <CEGUI/CEGUI.h>
@@ -9,7 +10,10 @@
 
 #include "Bot.h"
 #include "IGameLogic.h"
+#include "IPlayer.h"
+#include "IPlayerManager.h"
 #include "RaceClient.h"
+#include "Runtime/NetworkHandler.h"
 #include "Scene/Game.h"
 #include "Screens/GameScreen.h"
 #include "Screens/LobbyScreen.h"
@@ -21,6 +25,60 @@ using KorvaneBot::Bot;
 using KorvaneBot::BotEvent;
 using KorvaneBot::BotOptions;
 
+namespace
+{
+// The lobby of the server on this port, entered as the multiplayer menu does.
+LobbyScreen* visitLobby(RaceClient& client, const std::string& login, uint16_t port)
+{
+    StateParams visit;
+    visit["Login"] = new StateParam;
+    visit["Login"]->set<std::string>(login);
+    visit["Host"] = new StateParam;
+    visit["Host"]->set<std::string>("127.0.0.1");
+    visit["Port"] = new StateParam;
+    visit["Port"]->set<uint16_t>(port);
+    client.screens().pushState(client.screens().getState("LobbyScreen"), visit);
+    return dynamic_cast<LobbyScreen*>(client.screens().getState("LobbyScreen"));
+}
+
+// A key held on the client's window until the end of the scope, whatever
+// fails on the way: the next test must not start with it down.
+class HeldKey
+{
+public:
+    HeldKey(RaceClient& client, const std::string& name) : client(client), name(name)
+    {
+        held = client.focusWindow() && client.xdotool({"keydown", name});
+    }
+    ~HeldKey() { client.xdotool({"keyup", name}); }
+    bool ok() const { return held; }
+
+private:
+    RaceClient& client;
+    std::string name;
+    bool held = false;
+};
+
+// The pose the client's mirror of the race holds for a player.
+glm::vec3 mirrored(GameScreen& race, uint32_t id)
+{
+    glm::vec3 position(NAN);
+    race.getGame()->getGameLogic()->getPlayerManager()->applyToPlayer(
+        static_cast<int>(id), [&](IPlayer& player) { position = player.getMovement().position; });
+    return position;
+}
+
+// The last position the server broadcast for a player, as a bot heard it.
+glm::vec3 served(const Bot& bot, uint32_t id)
+{
+    glm::vec3 position(NAN);
+    for (const BotEvent& e : bot.events(BotEvent::PlayerInformations))
+        if (e.a == id)
+            position = glm::vec3(e.position[0], e.position[1], e.position[2]);
+    return position;
+}
+}  // namespace
+
 TEST(OnlineRaceScreen, RacesTheServersSeedAndNeitherPausesNorRestartsOnItsOwn)
 {
     ServerProcess server;
@@ -29,15 +87,7 @@ TEST(OnlineRaceScreen, RacesTheServersSeedAndNeitherPausesNorRestartsOnItsOwn)
     const auto port = static_cast<uint16_t>(*server.runningPort());
 
     RaceClient client;
-    StateParams visit;
-    visit["Login"] = new StateParam;
-    visit["Login"]->set<std::string>("alice");
-    visit["Host"] = new StateParam;
-    visit["Host"]->set<std::string>("127.0.0.1");
-    visit["Port"] = new StateParam;
-    visit["Port"]->set<uint16_t>(port);
-    client.screens().pushState(client.screens().getState("LobbyScreen"), visit);
-    auto* lobby = dynamic_cast<LobbyScreen*>(client.screens().getState("LobbyScreen"));
+    LobbyScreen* lobby = visitLobby(client, "alice", port);
     ASSERT_TRUE(client.pumpUntil([&] { return lobby->getNetworkHandler() != nullptr; }, 10s));
 
     BotOptions options;
@@ -74,4 +124,52 @@ TEST(OnlineRaceScreen, RacesTheServersSeedAndNeitherPausesNorRestartsOnItsOwn)
     ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("MainMenuScreen"); }, 5s));
     EXPECT_EQ(race.getGame(), nullptr);
     EXPECT_TRUE(bob.waitFor(BotEvent::PlayerLeft, 10s)) << "the server saw alice go";
+}
+
+TEST(OnlineRaceScreen, FollowsTheServersPositionsAndRacesItsNextSeed)
+{
+    ServerProcess server;
+    server.writeConfig("[Game]\nMinPlayerCount=2\nMaxPlayerCount=2\nSecondsBeforeGameStart=1\n");
+    ASSERT_TRUE(server.startOnFreePort());
+    const auto port = static_cast<uint16_t>(*server.runningPort());
+
+    RaceClient client;
+    LobbyScreen* lobby = visitLobby(client, "alice", port);
+    CEGUI::Window* title = lobby->getLayout()->getChild("Title");
+    ASSERT_TRUE(client.pumpUntil([&] { return title->getText() == "Waiting for others players..."; }, 10s));
+    const uint32_t alice = lobby->getNetworkHandler()->getPlayerId();
+
+    BotOptions options;
+    options.login = "bob";  // on the autopilot
+    Bot bob(options);
+    ASSERT_TRUE(bob.connect("127.0.0.1", port));
+    GameScreen& race = client.race();
+    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen") && race.isRaceStarted(); }, 60s))
+        << server.output();
+    const std::optional<BotEvent> first = bob.waitFor(BotEvent::GameStarted, 5s);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(race.getSeed(), static_cast<unsigned>(first->a));
+    const uint32_t bobId = *bob.ownId();
+
+    // Full throttle from the warm-up on: the server moves alice's ship as
+    // she asks, and the mirror shows both ships where the server has them.
+    const glm::vec3 start = mirrored(race, alice);
+    {
+        HeldKey throttle(client, "Up");
+        ASSERT_TRUE(throttle.ok());
+        ASSERT_TRUE(client.pumpUntil([&] { return glm::distance(served(bob, alice), start) > 30.0f; }, 30s))
+            << "the server moves our ship as we ask";
+        for (uint32_t id : {alice, bobId})
+            EXPECT_LT(glm::distance(mirrored(race, id), served(bob, id)), 15.0f) << "player " << id;
+    }
+
+    // Left behind, alice's ship goes with the track and bob wins; the
+    // server then starts the next race and the screen loads its seed.
+    std::optional<BotEvent> next;
+    ASSERT_TRUE(client.pumpUntil([&] { return (next = bob.waitFor(BotEvent::GameStarted, 0ms, 2)).has_value(); },
+                                 120s))
+        << server.output();
+    ASSERT_TRUE(client.pumpUntil([&] { return race.getSeed() == static_cast<unsigned>(next->a); }, 5s));
+    ASSERT_TRUE(client.pumpUntil([&] { return race.isRaceStarted(); }, 60s)) << "the next race loads";
+    EXPECT_TRUE(client.isCurrent("GameScreen"));
 }
