@@ -9,6 +9,8 @@
 #include "Debug/DebugDrawer.h"
 #include "GameViewport.h"
 #include "Logger/Logger.h"
+#include "RankingText.h"
+#include "RemoteText.h"
 #include "Runtime/NetworkHandler.h"
 #include "Scene/Game.h"
 #include "Shell/Application.h"
@@ -26,6 +28,14 @@ void playMusic(BackgroundMusic* music, const char* path)
     music->stop();
     if (music->open(path))
         music->play();
+}
+
+// The ranking as this player saw it, to set beside the server's own line.
+void logRanking(const Game& game)
+{
+    Logger::instance().info("Race over: {}", rankingText(game.getRanking(), [](const std::string& name) {
+                                return displayableText(name, RemoteTextLimit::Name);
+                            }));
 }
 
 void showMouseCursor(bool shown)
@@ -273,6 +283,8 @@ void GameScreen::restartOnRandomSeed()
 
 void GameScreen::onGameStarted(int newSeed)
 {
+    if (game != nullptr && raceStarted)
+        logRanking(*game);
     seed = static_cast<unsigned>(newSeed);
     delete debugDrawer;
     delete game;

@@ -64,28 +64,41 @@ std::unique_ptr<Bot> startBot(const std::string& login, std::optional<std::strin
     return bot;
 }
 
+// From the main menu to the multiplayer menu, with the stand-in's answer.
+void logIn(KeyboardPlayer& player, const std::string& name, const std::string& password)
+{
+    ASSERT_TRUE(player.press("Return"));  // "Online race": the login form, its name field focused
+    ASSERT_TRUE(player.replace(name));
+    ASSERT_TRUE(player.press("Tab"));
+    ASSERT_TRUE(player.replace(password));
+    ASSERT_TRUE(player.press("Return"));  // the form's default button
+}
+
+// From the multiplayer menu: the direct tab, host and port, and Enter presses "Connect".
+void connectDirectly(KeyboardPlayer& player, const std::string& host, uint16_t port)
+{
+    ASSERT_TRUE(player.press("Tab Return Tab Tab"));
+    ASSERT_TRUE(player.replace(host));
+    ASSERT_TRUE(player.press("Tab"));
+    ASSERT_TRUE(player.replace(std::to_string(port)));
+    ASSERT_TRUE(player.press("Return"));
+}
+
 class OnlinePlay : public ::testing::Test
 {
 protected:
     // The game with its settings pointing at the stand-in, on its main menu.
-    void startGame(const std::string& moreSettings = "")
+    // With a second game on the display, `other` is the one already there.
+    void startGame(ClientProcess& game, KeyboardPlayer& who, const KeyboardPlayer* other = nullptr,
+                   const std::string& moreSettings = "")
     {
-        const std::string folder = client.userFolder();
+        const std::string folder = game.userFolder();
         mkdir(folder.c_str(), 0755);
         std::ofstream(folder + "/korvane.cfg") << "[ZELK]\n" << zelkKeys(web.endpoint()) << moreSettings;
-        client.start();
-        ASSERT_TRUE(player.waitForMenu()) << client.output();
+        game.start();
+        ASSERT_TRUE(who.waitForMenu(other)) << game.output();
     }
-
-    // From the main menu to the multiplayer menu, with the stand-in's answer.
-    void logIn(const std::string& name, const std::string& password)
-    {
-        ASSERT_TRUE(player.press("Return"));  // "Online race": the login form, its name field focused
-        ASSERT_TRUE(player.replace(name));
-        ASSERT_TRUE(player.press("Tab"));
-        ASSERT_TRUE(player.replace(password));
-        ASSERT_TRUE(player.press("Return"));  // the form's default button
-    }
+    void startGame() { startGame(client, player); }
 
     StandIn web;
     ClientProcess client;
@@ -106,7 +119,7 @@ TEST_F(OnlinePlay, LogInJoinTheListedSecureServerWithATokenAndMeetTheOtherPlayer
     ASSERT_NE(port, 0) << server.output();
     startGame();
 
-    logIn("alice", "wrong");
+    logIn(player, "alice", "wrong");
     ASSERT_TRUE(player.waitForLog("Login failed: Invalid login or password (Unauthorized)")) << player.log();
     EXPECT_EQ(player.settings().find("Login=alice"), std::string::npos) << "nothing saved after a failure";
     // The alert: "Play offline", then "Ok" back to the form, with the name kept.
@@ -142,18 +155,10 @@ TEST_F(OnlinePlay, DirectConnectionRemembersHostAndPortAndAServerThatIsNotThereF
     const uint16_t port = startServer(server, "[Game]\nMinPlayerCount=3\n[Server]\nName=Open Loopback\n");
     ASSERT_NE(port, 0) << server.output();
     startGame();
-    logIn("alice", "secret");
+    logIn(player, "alice", "secret");
     ASSERT_TRUE(player.waitForLog("Server list: 0 servers")) << player.log();
 
-    // The direct tab: name, host and port, and Enter presses "Connect".
-    auto connectDirectly = [this](const std::string& host, uint16_t toPort) {
-        ASSERT_TRUE(player.press("Tab Return Tab Tab"));
-        ASSERT_TRUE(player.replace(host));
-        ASSERT_TRUE(player.press("Tab"));
-        ASSERT_TRUE(player.replace(std::to_string(toPort)));
-        ASSERT_TRUE(player.press("Return"));
-    };
-    connectDirectly("127.0.0.1", port);
+    connectDirectly(player, "127.0.0.1", port);
     ASSERT_TRUE(player.waitForLog("[Lobby] Waiting for others players...")) << player.log() << server.output();
     EXPECT_NE(player.settings().find("LastDCServerIP=127.0.0.1\nLastDCServerPort=" + std::to_string(port) + "\n"),
               std::string::npos)
@@ -163,7 +168,7 @@ TEST_F(OnlinePlay, DirectConnectionRemembersHostAndPortAndAServerThatIsNotThereF
 
     const uint16_t nobody = static_cast<uint16_t>(freeUdpPort());
     const auto asked = std::chrono::steady_clock::now();
-    connectDirectly("127.0.0.1", nobody);
+    connectDirectly(player, "127.0.0.1", nobody);
     // The connection attempt's deadline is 12 x 500 ms.
     ASSERT_TRUE(player.waitForLog("[Lobby] Cannot connect to host", 15s)) << player.log();
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 12s);
@@ -175,4 +180,71 @@ TEST_F(OnlinePlay, DirectConnectionRemembersHostAndPortAndAServerThatIsNotThereF
     ASSERT_TRUE(code.has_value()) << player.log();
     EXPECT_EQ(*code, 0);
     EXPECT_NE(player.settings().find("LastDCServerPort=" + std::to_string(nobody) + "\n"), std::string::npos);
+}
+
+namespace
+{
+// The ids of a "Race over: 1. name (#id), 2. ..." line of a log, in order.
+std::vector<std::string> rankingIn(const std::string& log)
+{
+    const size_t line = log.rfind("Race over: ");
+    if (line == std::string::npos)
+        return {};
+    const std::string text = log.substr(line, log.find('\n', line) - line);
+    std::vector<std::string> ids;
+    const std::regex id("\\(#([0-9]+)\\)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator(); ++it)
+        ids.push_back((*it)[1]);
+    return ids;
+}
+}  // namespace
+
+TEST_F(OnlinePlay, TwoGamesRaceEachOtherAndEndWithTheServersRanking)
+{
+    web.addAccount("alice", "secret");
+    web.addAccount("bob", "secret");
+    ServerProcess server;
+    const uint16_t port = startServer(server, "[Game]\nMinPlayerCount=3\nSecondsBeforeGameStart=1\n");
+    ASSERT_NE(port, 0) << server.output();
+
+    // Two games on one display, each from its own per-user folder.
+    ClientProcess secondClient;
+    KeyboardPlayer second(secondClient);
+    startGame();
+    startGame(secondClient, second, &player);
+
+    auto join = [&](KeyboardPlayer& who, const std::string& login) {
+        logIn(who, login, "secret");
+        ASSERT_TRUE(who.waitForLog("Server list: 0 servers")) << who.log();
+        connectDirectly(who, "127.0.0.1", port);
+        ASSERT_TRUE(who.waitForLog("[Lobby] Waiting for others players...")) << who.log();
+    };
+    join(player, "alice");
+    join(second, "bob");
+    // A pilot leads, so the race runs its whole course in a few seconds: it
+    // leaves the two games' ships behind with the track, bob's first, who
+    // does not move.
+    auto pilot = startBot("pilot", std::nullopt, port);
+    ASSERT_TRUE(pilot->waitFor(BotEvent::GameStarted, 20s)) << server.output();
+    ASSERT_TRUE(player.waitForLog("Race started on seed", 30s)) << player.log();
+    ASSERT_TRUE(second.waitForLog("Race started on seed", 30s)) << second.log();
+    // Alice drives; the key is let go however the test ends, since the
+    // display is the next test's too.
+    struct Release
+    {
+        KeyboardPlayer& who;
+        ~Release() { who.keyUp("Up"); }
+    } release{player};
+    ASSERT_TRUE(player.keyDown("Up"));
+
+    ASSERT_TRUE(server.waitForOutput("Race over: ", 120s)) << server.output();
+    const std::vector<std::string> ranking = rankingIn(server.output());
+    ASSERT_EQ(ranking.size(), 3u) << server.output();
+    // Each game tells its own account of the race when the next one starts.
+    ASSERT_TRUE(pilot->waitFor(BotEvent::GameStarted, 30s, 2)) << server.output();
+    for (KeyboardPlayer* who : {&player, &second})
+    {
+        ASSERT_TRUE(who->waitForLog("Race over: ", 15s)) << who->log();
+        EXPECT_EQ(rankingIn(who->log()), ranking) << who->log() << "\n" << server.output();
+    }
 }
