@@ -85,6 +85,8 @@ bool GameScreen::handlePauseAndScores(bool togglePause, bool hideScores)
     {
         // Once every local player is done the menu stays.
         const bool visible = !menu->isVisible() || allFinished;
+        if (visible != menu->isVisible())
+            Logger::instance().info(visible ? "Pause menu opened" : "Pause menu closed");
         menu->setVisible(visible);
         if (visible)
         {
@@ -102,6 +104,8 @@ bool GameScreen::handlePauseAndScores(bool togglePause, bool hideScores)
 
 void GameScreen::resumeRace()
 {
+    if (menu->isVisible())
+        Logger::instance().info("Pause menu closed");
     menu->hide();
     CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().hide();
     if (networkHandler == nullptr && !allFinished && game != nullptr)
