@@ -15,6 +15,7 @@
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include "../Shell/FakeJoystickState.h"
 #include "Autopilot.h"
 #include "Screens/CEGUIText.h"
 #include "IGameLogic.h"
@@ -286,6 +287,18 @@ void playSplitScreen(RaceClient& client, unsigned players)
     GameScreen& race = client.race();
     EXPECT_EQ(race.getPlayerCount(), players);
     expectCountdown(watchCountdown(client));
+    if (players == 4)
+    {
+        // Players 3 and 4 drive with the two pads: the right trigger of the
+        // first moves player 3 alone.
+        const glm::vec3 three = playerMovement(client, 2).position;
+        const glm::vec3 four = playerMovement(client, 3).position;
+        client.joysticks().pads[0].axes[JoystickAxis::Z] = -100.0f;
+        client.pumpFor(1500ms);
+        client.joysticks().pads[0].axes[JoystickAxis::Z] = 0.0f;
+        EXPECT_GT(glm::length(playerMovement(client, 2).position - three), 20.0f) << "player 3 on pad 1";
+        EXPECT_LT(glm::length(playerMovement(client, 3).position - four), 5.0f) << "player 4's pad is untouched";
+    }
     client.pumpFor(1s);  // the ships get going
     expectViewsInScreenshot(client, players);
     // The players left behind drop out of the race, which ends for all.
