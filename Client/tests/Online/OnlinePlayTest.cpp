@@ -240,10 +240,14 @@ TEST_F(OnlinePlay, TwoGamesRaceEachOtherAndEndWithTheServersRanking)
     ASSERT_TRUE(server.waitForOutput("Race over: ", 120s)) << server.output();
     const std::vector<std::string> ranking = rankingIn(server.output());
     ASSERT_EQ(ranking.size(), 3u) << server.output();
-    // Each game tells its own account of the race when the next one starts.
-    ASSERT_TRUE(pilot->waitFor(BotEvent::GameStarted, 30s, 2)) << server.output();
+    // Each game follows the server onto its next seed and tells its own
+    // account of the race that ended.
+    const auto next = pilot->waitFor(BotEvent::GameStarted, 30s, 2);
+    ASSERT_TRUE(next) << server.output();
     for (KeyboardPlayer* who : {&player, &second})
     {
+        ASSERT_TRUE(who->waitForLog("Race restarts on seed " + std::to_string(static_cast<unsigned>(next->a)), 15s))
+            << who->log();
         ASSERT_TRUE(who->waitForLog("Race over: ", 15s)) << who->log();
         EXPECT_EQ(rankingIn(who->log()), ranking) << who->log() << "\n" << server.output();
     }
