@@ -1,9 +1,11 @@
 // The race screen online, under Xvfb: the real lobby hands the connection
 // to the real race screen, against the real server on loopback with a bot
 // as the other player.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
@@ -68,14 +70,24 @@ glm::vec3 mirrored(GameScreen& race, uint32_t id)
     return position;
 }
 
-// The last position the server broadcast for a player, as a bot heard it.
-glm::vec3 served(const Bot& bot, uint32_t id)
+// The positions the server broadcast for a player, as a bot heard them, oldest first.
+std::vector<glm::vec3> served(const Bot& bot, uint32_t id)
 {
-    glm::vec3 position(NAN);
+    std::vector<glm::vec3> positions;
     for (const BotEvent& e : bot.events(BotEvent::PlayerInformations))
         if (e.a == id)
-            position = glm::vec3(e.position[0], e.position[1], e.position[2]);
-    return position;
+            positions.emplace_back(e.position[0], e.position[1], e.position[2]);
+    return positions;
+}
+
+// How far the point is from the nearest of the last `count` positions: the
+// client and the bot hear each broadcast at their own moment.
+float distanceToRecent(const glm::vec3& point, const std::vector<glm::vec3>& positions, size_t count = 10)
+{
+    float nearest = INFINITY;
+    for (size_t i = positions.size() > count ? positions.size() - count : 0; i < positions.size(); ++i)
+        nearest = std::min(nearest, glm::distance(point, positions[i]));
+    return nearest;
 }
 }  // namespace
 
@@ -152,15 +164,28 @@ TEST(OnlineRaceScreen, FollowsTheServersPositionsAndRacesItsNextSeed)
     const uint32_t bobId = *bob.ownId();
 
     // Full throttle from the warm-up on: the server moves alice's ship as
-    // she asks, and the mirror shows both ships where the server has them.
+    // she asks, and the mirror shows both ships where the server had them.
     const glm::vec3 start = mirrored(race, alice);
     {
         HeldKey throttle(client, "Up");
         ASSERT_TRUE(throttle.ok());
-        ASSERT_TRUE(client.pumpUntil([&] { return glm::distance(served(bob, alice), start) > 30.0f; }, 30s))
+        ASSERT_TRUE(client.pumpUntil(
+            [&] {
+                const std::vector<glm::vec3> positions = served(bob, alice);
+                return !positions.empty() && glm::distance(positions.back(), start) > 30.0f;
+            },
+            30s))
             << "the server moves our ship as we ask";
-        for (uint32_t id : {alice, bobId})
-            EXPECT_LT(glm::distance(mirrored(race, id), served(bob, id)), 15.0f) << "player " << id;
+        // The client stands still while the bot hears the broadcasts the
+        // mirror has already taken in. The mirror's pose is one of them,
+        // give or take its own motion since (broadcasts are about 5 units
+        // apart at this speed); a mirror that did not follow stays 30 behind.
+        const glm::vec3 aliceHere = mirrored(race, alice);
+        const glm::vec3 bobHere = mirrored(race, bobId);
+        const size_t heard = bob.events(BotEvent::PlayerInformations).size();
+        ASSERT_TRUE(bob.waitFor(BotEvent::PlayerInformations, 5s, heard + 6));
+        EXPECT_LT(distanceToRecent(aliceHere, served(bob, alice)), 10.0f);
+        EXPECT_LT(distanceToRecent(bobHere, served(bob, bobId)), 10.0f);
     }
 
     // Left behind, alice's ship goes with the track and bob wins; the
