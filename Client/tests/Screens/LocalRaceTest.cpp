@@ -17,6 +17,7 @@
 
 #include "../Shell/FakeJoystickState.h"
 #include "Autopilot.h"
+#include "ControlFactors.h"
 #include "Screens/CEGUIText.h"
 #include "IGameLogic.h"
 #include "IPlayer.h"
@@ -41,6 +42,15 @@ CEGUI::Window* widget(RaceClient& client, const std::string& screen, const std::
 Movement playerMovement(RaceClient& client, unsigned index)
 {
     return client.race().getGame()->getPlayerMovement(index);
+}
+
+ControlFactors playerControls(RaceClient& client, unsigned index)
+{
+    Game* game = client.race().getGame();
+    ControlFactors controls;
+    game->getGameLogic()->getPlayerManager()->applyToPlayer(
+        static_cast<int>(game->getPlayerId(index)), [&](IPlayer& player) { controls = player.getControls(); });
+    return controls;
 }
 
 // Main menu -> "Local" -> the solo setup.
@@ -290,14 +300,19 @@ void playSplitScreen(RaceClient& client, unsigned players)
     if (players == 4)
     {
         // Players 3 and 4 drive with the two pads: the right trigger of the
-        // first moves player 3 alone.
+        // first is player 3's throttle alone. Read from the ships' controls,
+        // not from how far they went: under load a frame is long, and a ship
+        // pushed by its neighbour moves without a throttle.
         const glm::vec3 three = playerMovement(client, 2).position;
-        const glm::vec3 four = playerMovement(client, 3).position;
         client.joysticks().pads[0].axes[JoystickAxis::Z] = -100.0f;
-        client.pumpFor(1500ms);
+        EXPECT_TRUE(client.pumpUntil([&] { return playerControls(client, 2).getThrust() == 1.0f; }, 10s))
+            << "player 3 on pad 1";
+        EXPECT_TRUE(client.pumpUntil(
+            [&] { return glm::length(playerMovement(client, 2).position - three) > 20.0f; }, 30s))
+            << "player 3's ship goes";
+        for (unsigned other : {0u, 1u, 3u})
+            EXPECT_EQ(playerControls(client, other).getThrust(), 0.0f) << "player " << other + 1 << " is untouched";
         client.joysticks().pads[0].axes[JoystickAxis::Z] = 0.0f;
-        EXPECT_GT(glm::length(playerMovement(client, 2).position - three), 20.0f) << "player 3 on pad 1";
-        EXPECT_LT(glm::length(playerMovement(client, 3).position - four), 5.0f) << "player 4's pad is untouched";
     }
     client.pumpFor(1s);  // the ships get going
     expectViewsInScreenshot(client, players);
