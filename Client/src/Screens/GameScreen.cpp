@@ -103,6 +103,10 @@ void GameScreen::enter(StateParams& params)
     if (returningFromSettings)
     {
         attachSplitViewports();
+        // Keys rebound there drive the race from the resume on, as the
+        // screen's own keys (read again above) do.
+        for (GameViewport* viewport : viewports)
+            viewport->reloadKeyBindings();
         returningFromSettings = false;
         return;
     }

@@ -183,6 +183,11 @@ void GameViewport::updateRacing(float dt, const Movement& movement, bool wrongWa
     finishSoundPlayed = false;
 }
 
+void GameViewport::reloadKeyBindings()
+{
+    Config::loadKeyBindings(keyBindings);
+}
+
 bool GameViewport::held(const std::string& action)
 {
     auto binding = keyBindings.find(action + suffix);

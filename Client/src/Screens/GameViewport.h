@@ -58,6 +58,9 @@ public:
     void detach();
     bool update(float dt);
     bool hasEnded() const { return ended; }
+    // Reads the keys of korvane.cfg again: they may have been rebound on the
+    // settings screen while the race waited in its pause menu.
+    void reloadKeyBindings();
 
     float getLeft() const { return left; }
     float getTop() const { return top; }

@@ -1,5 +1,6 @@
 // Keys rebound on the settings screen drive the ships: the whole client in
-// this process under Xvfb, played with the keyboard alone (xdotool).
+// this process under Xvfb, played with the keyboard alone (xdotool), the
+// settings reached from the main menu and from the race's pause menu.
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -36,6 +37,11 @@ SettingsMenuScreen& settingsScreen(RaceClient& client)
 CEGUI::Window* settingsWidget(RaceClient& client, const std::string& path)
 {
     return settingsScreen(client).getLayout()->getChild(path);
+}
+
+CEGUI::Window* raceWidget(RaceClient& client, const std::string& path)
+{
+    return client.race().getLayout()->getChild(path);
 }
 
 // Tab, as a player presses it, until the lit focus is on the widget.
@@ -163,5 +169,40 @@ TEST(SettingsRaceKeys, ThrottleReboundFromTheMainMenuDrivesTheNextRace)
     ASSERT_TRUE(client.key("Return"));
     ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen"); }));
     waitForGo(client);
+    expectOnlyKDrives(client);
+}
+
+TEST(SettingsRaceKeys, ThePauseMenuOpensTheSettingsAndThrottleReboundThereDrivesOnResume)
+{
+    RaceClient client;
+    ASSERT_TRUE(client.focusWindow());
+    for (const char* key : {"Down", "Return"})
+        ASSERT_TRUE(client.key(key));
+    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("SoloMenuScreen"); }));
+    ASSERT_TRUE(client.xdotool({"type", "42"}));
+    ASSERT_TRUE(client.key("Return"));
+    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen"); }));
+    waitForGo(client);
+
+    // Cancel pauses; the menu's focus starts on "Resume": down to "Settings".
+    CEGUI::Window* menu = raceWidget(client, "Menu");
+    ASSERT_TRUE(client.key("Escape"));
+    ASSERT_TRUE(client.pumpUntil([&] { return menu->isVisible(); }, 5s));
+    for (const char* key : {"Down", "Return"})
+        ASSERT_TRUE(client.key(key));
+    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("SettingsMenuScreen"); }, 5s));
+    EXPECT_EQ(settingsScreen(client).currentTab(), 1) << "from a race: the audio tab";
+    EXPECT_TRUE(settingsWidget(client, "VideoBtn")->isDisabled());
+    EXPECT_FALSE(settingsWidget(client, "ContentWindow/Video")->isVisible());
+    rebindThrottleToK(client);
+
+    // Cancel leaves the settings for the pause menu; Enter resumes.
+    ASSERT_TRUE(client.key("Escape"));
+    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen"); }, 5s));
+    EXPECT_TRUE(menu->isVisible()) << "back where the settings were opened";
+    EXPECT_EQ(client.race().getGame()->getGameLogic()->getState(), IGameLogic::Paused);
+    ASSERT_TRUE(client.key("Return"));
+    ASSERT_TRUE(client.pumpUntil([&] { return !menu->isVisible(); }, 5s));
+    EXPECT_EQ(client.race().getGame()->getGameLogic()->getState(), IGameLogic::Racing);
     expectOnlyKDrives(client);
 }
