@@ -23,7 +23,10 @@ function(korvane_add_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${KORVANE_BIN_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "XDG_DATA_HOME=${home}")
+    # A fresh build tree has no timings of earlier runs: the tests allowed
+    # the longest start first, so that the suite does not end waiting for
+    # one race test started last.
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} ENVIRONMENT "XDG_DATA_HOME=${home}")
 endfunction()
 
 # korvane_add_bench(<name> SOURCES <files...> LIBS <targets...>)
