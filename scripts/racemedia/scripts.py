@@ -292,6 +292,9 @@ material Korvane/ExplosionFlare
 // box draws a cube map only; six frames of 2-D textures would put frame 0
 // on every face). The engine finds them by their suffixes: textures/sky_fr,
 // _bk, _lf, _rt, _up and _dn.png. The generated sky is a clone of this.
+// A face spans a quarter turn, which every view shows on at least about
+// as many pixels as the face has: no smaller levels, which would only make
+// the renderer choose a level for every pixel of the sky.
 material SkyBox
 {
     technique
@@ -303,7 +306,7 @@ material SkyBox
 
             texture_unit
             {
-                texture textures/sky.png cubic
+                texture textures/sky.png cubic 0
                 tex_address_mode clamp
             }
         }
