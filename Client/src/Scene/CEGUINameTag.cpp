@@ -31,7 +31,11 @@ CEGUINameTag::CEGUINameTag(const std::string& name)
     try
     {
         nameWindow = CEGUI::WindowManager::getSingleton().loadLayoutFromFile("HUDPlayerName.layout");
-        nameWindow->getChild("PlayerName")->setText(reinterpret_cast<const CEGUI::utf8*>(name.c_str()));
+        CEGUI::Window* label = nameWindow->getChild("PlayerName");
+        // Online, the name is another player's choice: shown as written,
+        // never read as the GUI's markup.
+        label->setTextParsingEnabled(false);
+        label->setText(reinterpret_cast<const CEGUI::utf8*>(name.c_str()));
 
         nameTarget = renderer->createTextureTarget();
         nameTarget->declareRenderSize(CEGUI::Sizef(TagSize, TagSize));

@@ -41,8 +41,13 @@ CEGUI::String guiString(const std::string& text, std::size_t maxCodePoints, bool
 
 void setRemoteText(CEGUI::Window* window, const std::string& text, std::size_t maxCodePoints, bool keepLineBreaks)
 {
-    window->setTextParsingEnabled(false);
-    window->setText(guiString(text, maxCodePoints, keepLineBreaks));
+    // Both only when they change: the race's tables set their names again
+    // several times a second, and each change lays the text out anew.
+    if (window->isTextParsingEnabled())
+        window->setTextParsingEnabled(false);
+    const CEGUI::String shown = guiString(text, maxCodePoints, keepLineBreaks);
+    if (window->getText() != shown)
+        window->setText(shown);
 }
 
 CEGUI::ListboxTextItem* makeRemoteTextItem(const std::string& text, std::size_t maxCodePoints)

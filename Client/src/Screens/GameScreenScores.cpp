@@ -3,8 +3,10 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "CEGUIRemoteText.h"
 #include "CEGUIText.h"
 #include "IPlayer.h"
+#include "RemoteText.h"
 #include "Scene/Game.h"
 
 namespace
@@ -49,6 +51,7 @@ void GameScreen::updateScores()
     for (size_t place = 0; place < shown; ++place)
     {
         setWidgetText(scoreRows[place]->getChild("Position"), std::to_string(place + 1));
-        setWidgetText(scoreRows[place]->getChild("Login"), ranking[place].player->getName());
+        // Online, the other players chose their names.
+        setRemoteText(scoreRows[place]->getChild("Login"), ranking[place].player->getName(), RemoteTextLimit::Name);
     }
 }

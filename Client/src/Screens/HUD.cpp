@@ -2,8 +2,10 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "CEGUIRemoteText.h"
 #include "CEGUIText.h"
 #include "IPlayer.h"
+#include "RemoteText.h"
 
 namespace
 {
@@ -87,7 +89,7 @@ void HUD::updatePositions(unsigned playerId, const IGameLogic::Ranking& ranking)
         if (row.shown)
         {
             setWidgetText(rows[i].number, row.number);
-            setWidgetText(rows[i].name, row.name);
+            setRemoteText(rows[i].name, row.name, RemoteTextLimit::Name);
         }
     }
 }

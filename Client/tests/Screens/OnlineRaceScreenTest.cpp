@@ -17,6 +17,8 @@
 #include "RaceClient.h"
 #include "Runtime/NetworkHandler.h"
 #include "Scene/Game.h"
+#include "Scene/GraphicPlayer.h"
+#include "Scene/ObjectManager.h"
 #include "Screens/GameScreen.h"
 #include "Screens/LobbyScreen.h"
 #include "ServerProcess.h"
@@ -197,4 +199,53 @@ TEST(OnlineRaceScreen, FollowsTheServersPositionsAndRacesItsNextSeed)
     ASSERT_TRUE(client.pumpUntil([&] { return race.getSeed() == static_cast<unsigned>(next->a); }, 5s));
     ASSERT_TRUE(client.pumpUntil([&] { return race.isRaceStarted(); }, 60s)) << "the next race loads";
     EXPECT_TRUE(client.isCurrent("GameScreen"));
+}
+
+TEST(OnlineRaceScreen, ShowsTheNameAnotherPlayerChoseAsWrittenNotAsMarkup)
+{
+    ServerProcess server;
+    server.writeConfig("[Game]\nMinPlayerCount=2\nMaxPlayerCount=2\nSecondsBeforeGameStart=1\n");
+    ASSERT_TRUE(server.startOnFreePort());
+    const auto port = static_cast<uint16_t>(*server.runningPort());
+
+    RaceClient client;
+    LobbyScreen* lobby = visitLobby(client, "alice", port);
+    ASSERT_TRUE(client.pumpUntil([&] { return lobby->getNetworkHandler() != nullptr; }, 10s));
+
+    // Read as markup, the tag would pick the text's font: one that does not
+    // exist throws inside the GUI, and the ship's name tag stays blank.
+    const std::string name = "[font='Nope']bob";
+    BotOptions options;
+    options.login = name;
+    options.driving = BotOptions::Driving::None;
+    Bot bob(options);
+    ASSERT_TRUE(bob.connect("127.0.0.1", port));
+    GameScreen& race = client.race();
+    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen") && race.isRaceStarted(); }, 60s))
+        << server.output();
+
+    CEGUI::Window* hud = race.getLayout()->getChild("WholeScreen");
+    auto shownAsText = [&](CEGUI::Window* row) {
+        return row->getText() == reinterpret_cast<const CEGUI::utf8*>(name.c_str()) && !row->isTextParsingEnabled();
+    };
+    auto hudShowsIt = [&] {
+        for (const char* row : {"PositionGuiPlayerNameRow1", "PositionGuiPlayerNameRow2", "PositionGuiPlayerNameRow3"})
+            if (shownAsText(hud->getChild(row)))
+                return true;
+        return false;
+    };
+    CEGUI::Window* scoreBody = race.getLayout()->getChild("Scores/Body");
+    auto scoresShowIt = [&] {
+        for (size_t i = 0; i < race.getScoreRowCount(); ++i)
+            if (shownAsText(scoreBody->getChild("ScoreEntry_" + std::to_string(i) + "/Login")))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(client.pumpUntil([&] { return hudShowsIt() && scoresShowIt(); }, 10s));
+    race.getGame()->getObjectManager().forEach("Player", [&](IObject& object) {
+        EXPECT_TRUE(static_cast<GraphicPlayer&>(object).hasNameTexture()) << "the name tag of #" << object.getId();
+    });
+    int frames = 0;
+    ASSERT_TRUE(client.pumpUntil([&] { return ++frames > 5; }, 10s)) << "drawn with the name on screen";
+    EXPECT_TRUE(race.isRaceStarted());
 }
