@@ -102,13 +102,11 @@ bool LobbyScreen::frameRenderingQueued(const Ogre::FrameEvent& event)
         return false;
     if (networkHandler != nullptr)
     {
+        // The handler outlives its own drain: the race screen owns it from
+        // the race start on and deletes it only when it exits.
         networkHandler->dispatchLobbyEvents(*this);
         if (handedOver)
-        {
-            // The race screen owns the connection now and is on top.
-            networkHandler = nullptr;
             return true;
-        }
         if (leaveRequested)
         {
             leave();
@@ -251,6 +249,10 @@ void LobbyScreen::onGameStarted(int seed)
     params["NetworkHandler"] = new StateParam;
     params["NetworkHandler"]->set<NetworkHandler*>(networkHandler);
     handedOver = true;
+    // The visit ends here: the connection is the race screen's, and a join
+    // token still to come belongs to no connection of this screen's.
+    networkHandler = nullptr;
+    dropTokenAnswers();
     Logger::instance().info("[Lobby] The race starts on seed {}", seed);
     changeState("GameScreen", params);
 }
@@ -286,15 +288,18 @@ void LobbyScreen::leave()
 {
     delete networkHandler;
     networkHandler = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(tokenMutex);
-        staleTokens += tokensAwaited;
-        tokensAwaited = 0;
-        tokenReady = false;
-        token.clear();
-        tokenError.clear();
-    }
+    dropTokenAnswers();
     popState();
+}
+
+void LobbyScreen::dropTokenAnswers()
+{
+    std::lock_guard<std::mutex> lock(tokenMutex);
+    staleTokens += tokensAwaited;
+    tokensAwaited = 0;
+    tokenReady = false;
+    token.clear();
+    tokenError.clear();
 }
 
 bool LobbyScreen::onBackClicked(const CEGUI::EventArgs&)

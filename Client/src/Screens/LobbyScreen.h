@@ -72,6 +72,8 @@ private:
     void fail(const std::string& text);
     void addPlayerRow(uint32_t id, const std::string& name);
     void takeTokenAnswer();
+    // The visit has ended: join-token answers asked for by it are dropped.
+    void dropTokenAnswers();
 
     NetworkHandler* networkHandler = nullptr;
     std::unordered_map<uint32_t, CEGUI::ListboxItem*> playerItems;

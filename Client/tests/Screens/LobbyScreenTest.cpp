@@ -258,6 +258,28 @@ TEST_F(LobbyVisit, AJoinTokenAnsweredAfterThePlayerLeftIsNotSentOnALaterVisit)
     EXPECT_EQ(title(), "Request timed out") << "the second visit's own answer";
 }
 
+TEST_F(LobbyVisit, AJoinTokenStillAwaitedWhenTheRaceStartsIsNotSentOnALaterVisit)
+{
+    ASSERT_TRUE(startSecureServer()) << server->output();
+    visit("alice", "127.0.0.1", port, "41");
+    ASSERT_TRUE(stepUntil([&] { return zelk->tokenRequests.size() == 1; }, 10s)) << title();
+    // A server that starts its race before it has admitted this player.
+    lobby->onGameStarted(7);
+    StandInScreen* race = standIn("GameScreen");
+    ASSERT_EQ(top(), race);
+    EXPECT_NE(race->networkHandler, nullptr);
+    EXPECT_EQ(lobby->getNetworkHandler(), nullptr) << "handed over, not kept";
+    manager->popState();
+
+    visit("alice", "127.0.0.1", port, "41");
+    ASSERT_TRUE(stepUntil([&] { return zelk->tokenRequests.size() == 2; }, 10s)) << title();
+    answerToken(true, "token-of-the-raced-visit");
+    for (int i = 0; i < 30; ++i)
+        manager->runOnce();
+    EXPECT_EQ(title(), "Authentication...");
+    EXPECT_EQ(webService->requests().find("token-of-the-raced-visit"), std::string::npos);
+}
+
 TEST_F(LobbyVisit, EveryAuthenticationErrorCodeHasItsText)
 {
     visit("alice", "127.0.0.1", 0);
