@@ -137,13 +137,19 @@ bool AState::keyPressed(Keyboard::Key key, bool alt, bool control, bool shift, b
         if (active == nullptr)
             return true;
         CEGUI::Clipboard& clipboard = *CEGUI::System::getSingleton().getClipboard();
+        // The GUI would hand a masked field's text (a password) to the
+        // clipboard in clear, where every other program can read it.
+        auto* editbox = dynamic_cast<CEGUI::Editbox*>(active);
+        const bool masked = editbox != nullptr && editbox->isTextMasked();
+        if (masked && (key == Keyboard::C || key == Keyboard::X))
+            return true;
         if (key == Keyboard::C)
             active->performCopy(clipboard);
         else if (key == Keyboard::X)
             active->performCut(clipboard);
         else if (key == Keyboard::V)
             active->performPaste(clipboard);
-        else if (auto* editbox = dynamic_cast<CEGUI::Editbox*>(active))
+        else if (editbox != nullptr)
             editbox->setSelection(0, editbox->getText().length());
         return true;
     }

@@ -123,6 +123,29 @@ TEST_F(Clipboard, TextCopiedWithCtrlCIsReadByOtherPrograms)
     EXPECT_EQ(clipboardOnceItIs("cut me"), "cut me");
 }
 
+TEST_F(Clipboard, AMaskedFieldIsNeitherCopiedNorCut)
+{
+    box->setText("before");
+    box->activate();
+    ASSERT_TRUE(LiveClient::xdotool({"key", "--window", client->windowId(), "ctrl+a", "ctrl+c"}));
+    ASSERT_EQ(clipboardOnceItIs("before"), "before");
+
+    auto* password = static_cast<CEGUI::Editbox*>(client->screen().widget("Login/LoginWindow/Password"));
+    ASSERT_TRUE(password->isTextMasked());
+    password->setText("secret");
+    password->activate();
+    // The last key shows that the ones before it were taken: a cut would
+    // have left "z" alone.
+    ASSERT_TRUE(
+        LiveClient::xdotool({"key", "--window", client->windowId(), "ctrl+a", "ctrl+c", "ctrl+x", "End", "z"}));
+    ASSERT_TRUE(client->pumpUntil([&] {
+        const std::string text = password->getText().c_str();
+        return text == "z" || text == "secretz";
+    }));
+    EXPECT_EQ(std::string(password->getText().c_str()), "secretz");
+    EXPECT_EQ(clipboardOnceItIs("before"), "before");
+}
+
 TEST_F(Clipboard, TextSetByAnotherProgramIsPastedWithCtrlV)
 {
     const std::string text = "pasted: \xC3\xA7" "a va; \"quoted\" 'too'";
