@@ -3,6 +3,7 @@
 // loopback, bots as the other players.
 #include <memory>
 #include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,20 @@ TEST_F(OnlinePlay, LogInJoinTheListedSecureServerWithATokenAndMeetTheOtherPlayer
     ASSERT_TRUE(started) << server.output();
     ASSERT_TRUE(player.waitForLog("[Lobby] The race starts on seed " + std::to_string(static_cast<int>(started->a))))
         << player.log();
+
+    // The passwords and every token the service handed out (32 hex digits
+    // each) stay out of the game's log and settings.
+    std::set<std::string> secrets{"secret", "wrong"};
+    const std::string requests = web.requests();
+    const std::regex hexToken("[0-9a-f]{32}");
+    for (auto it = std::sregex_iterator(requests.begin(), requests.end(), hexToken); it != std::sregex_iterator(); ++it)
+        secrets.insert(it->str());
+    EXPECT_GE(secrets.size(), 5u) << "alice's login and join tokens, the server's token: " << requests;
+    for (const std::string& secret : secrets)
+    {
+        EXPECT_EQ(player.log().find(secret), std::string::npos) << secret;
+        EXPECT_EQ(player.settings().find(secret), std::string::npos) << secret;
+    }
 }
 
 TEST_F(OnlinePlay, DirectConnectionRemembersHostAndPortAndAServerThatIsNotThereFailsInTime)
