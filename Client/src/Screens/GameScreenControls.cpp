@@ -9,6 +9,7 @@
 
 #include "Debug/DebugDrawer.h"
 #include "Logger/Logger.h"
+#include "PngFile.h"
 #include "Scene/Game.h"
 #include "Shell/Application.h"
 #include "Shell/GamepadManager.h"
@@ -148,8 +149,17 @@ void GameScreen::takeScreenshot()
     {
         std::error_code error;
         std::filesystem::create_directories(userDataPath("Screens", "Korvane"), error);
-        lastScreenshot = application->root->getRenderTarget("Korvane")->writeContentsToTimestampedFile(
+        const std::string file = application->root->getRenderTarget("Korvane")->writeContentsToTimestampedFile(
             userDataPath("Screens/KVC_Screenshot", "Korvane"), ".png");
+        // The engine does not report a write that stopped short (a full
+        // disk): only the file's end shows it.
+        if (!isCompletePngFile(file))
+        {
+            std::filesystem::remove(file, error);
+            Logger::instance().error("Screenshot not written: {} is incomplete (is the disk full?)", file);
+            return;
+        }
+        lastScreenshot = file;
         Logger::instance().info("Screenshot written to {}", lastScreenshot);
     }
     catch (const std::exception& e)

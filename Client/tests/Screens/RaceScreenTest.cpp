@@ -2,8 +2,13 @@
 // leaves behind, the visit to the settings, the restart key, screenshots
 // that cannot be written and the score table.
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
@@ -52,6 +57,47 @@ CEGUI::Window* raceWidget(RaceClient& client, const std::string& path)
 unsigned viewportCount(RaceClient& client)
 {
     return client.application().root->getRenderTarget("Korvane")->getNumViewports();
+}
+
+std::string logText()
+{
+    std::ifstream file(userDataPath("client", "Korvane") + ".log");
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// What the log got after it held `before` characters (the tests of a
+// program share its file; a rotated file is new throughout).
+std::string logSince(size_t before)
+{
+    const std::string text = logText();
+    return text.size() >= before ? text.substr(before) : text;
+}
+
+// The engine names a capture after the local time to the second and a
+// three-digit count of milliseconds. A link for every such name of the
+// next seconds leads the capture taken meanwhile onto a full disk.
+std::vector<std::string> linkNamesToAFullDisk(const std::string& prefix, int seconds)
+{
+    std::vector<std::string> links;
+    const std::time_t now = std::time(nullptr);
+    for (int s = 0; s < seconds; ++s)
+    {
+        const std::time_t at = now + s;
+        std::tm local{};
+        localtime_r(&at, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
+        for (int ms = 0; ms < 1000; ++ms)
+        {
+            char count[4];
+            std::snprintf(count, sizeof count, "%03d", ms);
+            const std::string link = prefix + stamp + count + ".png";
+            std::error_code error;
+            std::filesystem::create_symlink("/dev/full", link, error);
+            links.push_back(link);
+        }
+    }
+    return links;
 }
 }  // namespace
 
@@ -116,13 +162,53 @@ TEST(RaceScreen, AScreenshotThatCannotBeWrittenLeavesTheRaceRunning)
     const std::string folder = userDataPath("Screens", "Korvane");
     std::filesystem::remove_all(folder);
     std::ofstream(folder) << "a file where the folder should be";
+    const size_t before = logText().size();
     client.race().takeScreenshot();
     EXPECT_TRUE(client.race().getLastScreenshot().empty());
+    EXPECT_NE(logSince(before).find("Screenshot not written: "), std::string::npos);
     client.pumpFor(300ms);
     EXPECT_TRUE(client.race().isRaceStarted());
     std::filesystem::remove(folder);
     client.race().takeScreenshot();
     EXPECT_FALSE(client.race().getLastScreenshot().empty()) << "the folder is made again";
+}
+
+TEST(RaceScreen, AScreenshotCutShortByAFullDiskIsNotReportedAsWritten)
+{
+    RaceClient client;
+    startRace(client, 1);
+    const std::string folder = userDataPath("Screens", "Korvane");
+    std::filesystem::create_directories(folder);
+    const std::string prefix = userDataPath("Screens/KVC_Screenshot", "Korvane");
+    // Taken again when a stalled machine took it after the links' seconds.
+    bool ontoTheFullDisk = false;
+    for (int attempt = 0; attempt < 5 && !ontoTheFullDisk; ++attempt)
+    {
+        const std::vector<std::string> links = linkNamesToAFullDisk(prefix, 5);
+        const size_t before = logText().size();
+        client.race().takeScreenshot();
+        const std::string log = logSince(before);
+        const std::string& taken = client.race().getLastScreenshot();
+        std::error_code error;
+        ontoTheFullDisk = taken.empty() || std::filesystem::is_symlink(taken, error);
+        if (ontoTheFullDisk)
+        {
+            EXPECT_TRUE(taken.empty()) << "reported as written:\n" << log;
+            EXPECT_NE(log.find("Screenshot not written: "), std::string::npos) << log;
+            EXPECT_NE(log.find("is incomplete"), std::string::npos) << log;
+        }
+        else
+        {
+            std::filesystem::remove(taken, error);
+        }
+        for (const std::string& link : links)
+            std::filesystem::remove(link, error);
+    }
+    ASSERT_TRUE(ontoTheFullDisk) << "no capture was taken within the links' seconds";
+    EXPECT_TRUE(client.race().isRaceStarted());
+    EXPECT_TRUE(client.screenshots().empty()) << "no partial picture is left behind";
+    client.race().takeScreenshot();
+    EXPECT_FALSE(client.race().getLastScreenshot().empty()) << "with room again, the next one is written";
 }
 
 TEST(RaceScreen, TheScoreTableShowsItsRowsAndReadsNoFurtherThanTheRanking)
