@@ -154,6 +154,26 @@ void expectRestartOnANewSeed(RaceClient& client, unsigned oldSeed, Clock::time_p
     ASSERT_TRUE(client.pumpUntil([&] { return race.isRaceStarted(); }, 60s)) << "the new race loads";
 }
 
+// Escape pauses the race under its menu, every local ship stands still;
+// Enter on the menu's first button, "Resume", lets the race go on.
+void pauseAndResume(RaceClient& client)
+{
+    GameScreen& race = client.race();
+    CEGUI::Window* menu = widget(client, "GameScreen", "Menu");
+    ASSERT_TRUE(client.key("Escape"));
+    ASSERT_TRUE(client.pumpUntil([&] { return menu->isVisible(); }, 5s));
+    EXPECT_EQ(race.getGame()->getGameLogic()->getState(), IGameLogic::Paused);
+    std::vector<glm::vec3> paused;
+    for (unsigned i = 0; i < race.getPlayerCount(); ++i)
+        paused.push_back(playerMovement(client, i).position);
+    client.pumpFor(300ms);
+    for (unsigned i = 0; i < race.getPlayerCount(); ++i)
+        EXPECT_EQ(playerMovement(client, i).position, paused[i]) << "player " << i + 1 << " moved while paused";
+    ASSERT_TRUE(client.key("Return"));
+    ASSERT_TRUE(client.pumpUntil([&] { return !menu->isVisible(); }, 5s));
+    EXPECT_EQ(race.getGame()->getGameLogic()->getState(), IGameLogic::Racing);
+}
+
 // Where a screenshot shows the view of each player: its pixels, and
 // whether it shows a scene (many colours) rather than a flat fill.
 struct ViewPixels
@@ -241,18 +261,7 @@ TEST(LocalRace, OnePlayerFromTheMainMenuToTheRestart)
     ASSERT_TRUE(client.xdotool({"keyup", "Up"}));
     EXPECT_GT(glm::length(playerMovement(client, 0).position - start), 20.0f);
 
-    // Escape pauses; the menu's first button resumes.
-    CEGUI::Window* menu = widget(client, "GameScreen", "Menu");
-    ASSERT_TRUE(client.key("Escape"));
-    ASSERT_TRUE(client.pumpUntil([&] { return menu->isVisible(); }, 5s));
-    EXPECT_EQ(race.getGame()->getGameLogic()->getState(), IGameLogic::Paused);
-    const glm::vec3 paused = playerMovement(client, 0).position;
-    client.pumpFor(300ms);
-    EXPECT_EQ(playerMovement(client, 0).position, paused) << "nothing moves while paused";
-    ASSERT_TRUE(client.key("Return"));
-    ASSERT_TRUE(client.pumpUntil([&] { return !menu->isVisible(); }, 5s));
-    EXPECT_EQ(race.getGame()->getGameLogic()->getState(), IGameLogic::Racing);
-
+    pauseAndResume(client);
     expectViewsInScreenshot(client, 1);
 
     const std::optional<Clock::time_point> finished = driveToTheEnd(client, 200s);
@@ -315,6 +324,7 @@ void playSplitScreen(RaceClient& client, unsigned players)
         client.joysticks().pads[0].axes[JoystickAxis::Z] = 0.0f;
     }
     client.pumpFor(1s);  // the ships get going
+    pauseAndResume(client);
     expectViewsInScreenshot(client, players);
     // The players left behind drop out of the race, which ends for all.
     const std::optional<Clock::time_point> finished = driveToTheEnd(client, 200s);
