@@ -257,9 +257,9 @@ TEST(LocalRace, OnePlayerFromTheMainMenuToTheRestart)
     // Up held: the ship goes.
     const glm::vec3 start = playerMovement(client, 0).position;
     ASSERT_TRUE(client.xdotool({"keydown", "Up"}));
-    client.pumpFor(1500ms);
+    EXPECT_TRUE(client.pumpUntil([&] { return glm::length(playerMovement(client, 0).position - start) > 20.0f; }, 30s))
+        << "the ship did not go";
     ASSERT_TRUE(client.xdotool({"keyup", "Up"}));
-    EXPECT_GT(glm::length(playerMovement(client, 0).position - start), 20.0f);
 
     pauseAndResume(client);
     expectViewsInScreenshot(client, 1);

@@ -132,6 +132,7 @@ TEST(OnlineRaceScreen, RacesTheServersSeedAndNeitherPausesNorRestartsOnItsOwn)
     ASSERT_TRUE(client.key("Escape"));
     ASSERT_TRUE(client.pumpUntil([&] { return menu->isVisible(); }, 5s));
     EXPECT_NE(race.getGame()->getGameLogic()->getState(), IGameLogic::Paused);
+    EXPECT_EQ(race.getSeed(), static_cast<unsigned>(started->a)) << "O, read before Escape, changed nothing";
 
     // "Quit" leaves the race and closes the connection.
     ASSERT_TRUE(client.click(menu->getChild("Quit")));

@@ -59,6 +59,17 @@ unsigned viewportCount(RaceClient& client)
     return client.application().root->getRenderTarget("Korvane")->getNumViewports();
 }
 
+// The frames' time steps, as the race screen counts them.
+struct FrameTime : Ogre::FrameListener
+{
+    bool frameStarted(const Ogre::FrameEvent& event) override
+    {
+        seconds += event.timeSinceLastFrame;
+        return true;
+    }
+    float seconds = 0.0f;
+};
+
 std::string logText()
 {
     std::ifstream file(userDataPath("client", "Korvane") + ".log");
@@ -231,9 +242,15 @@ TEST(RaceScreen, TheScoreTableShowsItsRowsAndReadsNoFurtherThanTheRanking)
     ASSERT_TRUE(client.xdotool({"keyup", "Tab"}));
     EXPECT_TRUE(client.pumpUntil([&] { return !scores->isVisible(); }, 5s));
 
-    // More racers than rows (they joined after the table was made).
+    // More racers than rows (they joined after the table was made), over
+    // frames that refresh the table twice.
     for (int i = 0; i < 3; ++i)
         client.race().getGame()->getGameLogic()->getPlayerManager()->addPlayer("Late " + std::to_string(i));
-    client.pumpFor(1s);
+    FrameTime frames;
+    Ogre::Root* root = client.application().root;
+    root->addFrameListener(&frames);
+    EXPECT_TRUE(client.pumpUntil([&] { return frames.seconds > 2.0f * GameScreen::ScorePeriod; }, 20s));
+    root->removeFrameListener(&frames);
+    EXPECT_EQ(client.race().getGame()->getRanking().size(), 5u);
     EXPECT_EQ(client.race().getScoreRowCount(), 2u);
 }
