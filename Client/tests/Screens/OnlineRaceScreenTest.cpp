@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <CEGUI/CEGUI.h>
@@ -43,6 +44,25 @@ LobbyScreen* visitLobby(RaceClient& client, const std::string& login, uint16_t p
     visit["Port"]->set<uint16_t>(port);
     client.screens().pushState(client.screens().getState("LobbyScreen"), visit);
     return dynamic_cast<LobbyScreen*>(client.screens().getState("LobbyScreen"));
+}
+
+// A server for alice and one bot, starting its race a second after both
+// are in; 0 when it did not start.
+uint16_t startServer(ServerProcess& server, unsigned maxPlayers)
+{
+    server.writeConfig("[Game]\nMinPlayerCount=2\nMaxPlayerCount=" + std::to_string(maxPlayers) +
+                       "\nSecondsBeforeGameStart=1\n");
+    if (!server.startOnFreePort())
+        return 0;
+    return static_cast<uint16_t>(server.runningPort().value_or(0));
+}
+
+BotOptions botOptions(const std::string& login, BotOptions::Driving driving)
+{
+    BotOptions options;
+    options.login = login;
+    options.driving = driving;
+    return options;
 }
 
 // A key held on the client's window until the end of the scope, whatever
@@ -96,18 +116,14 @@ float distanceToRecent(const glm::vec3& point, const std::vector<glm::vec3>& pos
 TEST(OnlineRaceScreen, RacesTheServersSeedAndNeitherPausesNorRestartsOnItsOwn)
 {
     ServerProcess server;
-    server.writeConfig("[Game]\nMinPlayerCount=2\nMaxPlayerCount=4\nSecondsBeforeGameStart=1\n");
-    ASSERT_TRUE(server.startOnFreePort());
-    const auto port = static_cast<uint16_t>(*server.runningPort());
+    const uint16_t port = startServer(server, 4);
+    ASSERT_NE(port, 0) << server.output();
 
     RaceClient client;
     LobbyScreen* lobby = visitLobby(client, "alice", port);
     ASSERT_TRUE(client.pumpUntil([&] { return lobby->getNetworkHandler() != nullptr; }, 10s));
 
-    BotOptions options;
-    options.login = "bob";
-    options.driving = BotOptions::Driving::None;
-    Bot bob(options);
+    Bot bob(botOptions("bob", BotOptions::Driving::None));
     ASSERT_TRUE(bob.connect("127.0.0.1", port));
     GameScreen& race = client.race();
     ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen") && race.isRaceStarted(); }, 60s))
@@ -144,9 +160,8 @@ TEST(OnlineRaceScreen, RacesTheServersSeedAndNeitherPausesNorRestartsOnItsOwn)
 TEST(OnlineRaceScreen, FollowsTheServersPositionsAndRacesItsNextSeed)
 {
     ServerProcess server;
-    server.writeConfig("[Game]\nMinPlayerCount=2\nMaxPlayerCount=2\nSecondsBeforeGameStart=1\n");
-    ASSERT_TRUE(server.startOnFreePort());
-    const auto port = static_cast<uint16_t>(*server.runningPort());
+    const uint16_t port = startServer(server, 2);
+    ASSERT_NE(port, 0) << server.output();
 
     RaceClient client;
     LobbyScreen* lobby = visitLobby(client, "alice", port);
@@ -154,9 +169,7 @@ TEST(OnlineRaceScreen, FollowsTheServersPositionsAndRacesItsNextSeed)
     ASSERT_TRUE(client.pumpUntil([&] { return title->getText() == "Waiting for others players..."; }, 10s));
     const uint32_t alice = lobby->getNetworkHandler()->getPlayerId();
 
-    BotOptions options;
-    options.login = "bob";  // on the autopilot
-    Bot bob(options);
+    Bot bob(botOptions("bob", BotOptions::Driving::Autopilot));
     ASSERT_TRUE(bob.connect("127.0.0.1", port));
     GameScreen& race = client.race();
     ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen") && race.isRaceStarted(); }, 60s))
@@ -205,9 +218,8 @@ TEST(OnlineRaceScreen, FollowsTheServersPositionsAndRacesItsNextSeed)
 TEST(OnlineRaceScreen, ShowsTheNameAnotherPlayerChoseAsWrittenNotAsMarkup)
 {
     ServerProcess server;
-    server.writeConfig("[Game]\nMinPlayerCount=2\nMaxPlayerCount=2\nSecondsBeforeGameStart=1\n");
-    ASSERT_TRUE(server.startOnFreePort());
-    const auto port = static_cast<uint16_t>(*server.runningPort());
+    const uint16_t port = startServer(server, 2);
+    ASSERT_NE(port, 0) << server.output();
 
     RaceClient client;
     LobbyScreen* lobby = visitLobby(client, "alice", port);
@@ -216,10 +228,7 @@ TEST(OnlineRaceScreen, ShowsTheNameAnotherPlayerChoseAsWrittenNotAsMarkup)
     // Read as markup, the tag would pick the text's font: one that does not
     // exist throws inside the GUI, and the ship's name tag stays blank.
     const std::string name = "[font='Nope']bob";
-    BotOptions options;
-    options.login = name;
-    options.driving = BotOptions::Driving::None;
-    Bot bob(options);
+    Bot bob(botOptions(name, BotOptions::Driving::None));
     ASSERT_TRUE(bob.connect("127.0.0.1", port));
     GameScreen& race = client.race();
     ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen") && race.isRaceStarted(); }, 60s))
