@@ -149,6 +149,22 @@ void expectOnlyKDrives(RaceClient& client)
 }
 }  // namespace
 
+namespace
+{
+// From the main menu: "Local", then the seed box has the focus and Enter
+// plays; returns once the race is under way.
+void startRaceOnSeed42(RaceClient& client)
+{
+    for (const char* key : {"Down", "Return"})
+        ASSERT_TRUE(client.key(key));
+    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("SoloMenuScreen"); }));
+    ASSERT_TRUE(client.xdotool({"type", "42"}));
+    ASSERT_TRUE(client.key("Return"));
+    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen"); }));
+    waitForGo(client);
+}
+}  // namespace
+
 TEST(SettingsRaceKeys, ThrottleReboundFromTheMainMenuDrivesTheNextRace)
 {
     RaceClient client;
@@ -161,14 +177,7 @@ TEST(SettingsRaceKeys, ThrottleReboundFromTheMainMenuDrivesTheNextRace)
     ASSERT_TRUE(client.key("Escape"));
     ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("MainMenuScreen"); }));
 
-    // "Local", then the seed box has the focus and Enter plays.
-    for (const char* key : {"Down", "Return"})
-        ASSERT_TRUE(client.key(key));
-    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("SoloMenuScreen"); }));
-    ASSERT_TRUE(client.xdotool({"type", "42"}));
-    ASSERT_TRUE(client.key("Return"));
-    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen"); }));
-    waitForGo(client);
+    ASSERT_NO_FATAL_FAILURE(startRaceOnSeed42(client));
     expectOnlyKDrives(client);
 }
 
@@ -176,13 +185,7 @@ TEST(SettingsRaceKeys, ThePauseMenuOpensTheSettingsAndThrottleReboundThereDrives
 {
     RaceClient client;
     ASSERT_TRUE(client.focusWindow());
-    for (const char* key : {"Down", "Return"})
-        ASSERT_TRUE(client.key(key));
-    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("SoloMenuScreen"); }));
-    ASSERT_TRUE(client.xdotool({"type", "42"}));
-    ASSERT_TRUE(client.key("Return"));
-    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen"); }));
-    waitForGo(client);
+    ASSERT_NO_FATAL_FAILURE(startRaceOnSeed42(client));
 
     // Cancel pauses; the menu's focus starts on "Resume": down to "Settings".
     CEGUI::Window* menu = raceWidget(client, "Menu");
