@@ -71,13 +71,12 @@ ChildProcess::~ChildProcess()
         close(outFd);
 }
 
-void ChildProcess::terminate()
+bool ChildProcess::terminate()
 {
     if (pid <= 0)
-        return;
+        return true;
     kill(pid, SIGTERM);
-    if (!wait(std::chrono::seconds(5)))
-        return;
+    return wait(std::chrono::seconds(5)).has_value();
 }
 
 void ChildProcess::drainOutput()

@@ -32,7 +32,9 @@ public:
     // What it wrote to its standard output, once it has ended.
     const std::string& output() const { return captured; }
     pid_t id() const { return pid; }
-    void terminate();
+    // SIGTERM, then SIGKILL if it has not ended within five seconds; false
+    // when it had to be killed.
+    bool terminate();
 
 private:
     void drainOutput();

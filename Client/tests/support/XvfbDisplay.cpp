@@ -2,77 +2,55 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 #include "ScopedDataHome.h"
-
-extern char** environ;
 
 XvfbDisplay::XvfbDisplay(int width, int height)
 {
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
     {
         _error = "pipe failed";
         return;
     }
-    std::string fd = std::to_string(fds[1]);
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp",
-                                     "-noreset", "+extension", "GLX"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-
-    // fork and exec rather than posix_spawn: the server must die with the
-    // test process (a crashed test would otherwise leave it running, holding
-    // the output that ctest waits on).
-    pid_t parent = getpid();
-    _pid = fork();
-    if (_pid == 0)
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    try
     {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
-        close(fds[0]);
-        int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 1);
-        dup2(devNull, 2);
-        execvp("Xvfb", argv.data());
-        _exit(127);
+        _server = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                     "-nolisten", "tcp", "-noreset", "+extension", "GLX"},
+            std::nullopt, fds[1]);
     }
-    close(fds[1]);
-    if (_pid < 0)
+    catch (const std::runtime_error& e)
     {
-        _error = std::string("cannot start Xvfb: ") + std::strerror(errno);
-        _pid = -1;
+        _error = e.what();
         close(fds[0]);
+        close(fds[1]);
         return;
     }
+    close(fds[1]);
 
     // Xvfb writes its display number once it accepts connections.
     std::string number;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline)
     {
         pollfd p{fds[0], POLLIN, 0};
         if (poll(&p, 1, 200) <= 0)
             continue;
         char buffer[32];
-        ssize_t n = read(fds[0], buffer, sizeof(buffer));
+        const ssize_t n = read(fds[0], buffer, sizeof(buffer));
         if (n <= 0)
             break;
         number.append(buffer, static_cast<size_t>(n));
@@ -92,12 +70,23 @@ XvfbDisplay::XvfbDisplay(int width, int height)
 
 XvfbDisplay::~XvfbDisplay()
 {
-    if (_pid > 0)
-    {
-        kill(_pid, SIGTERM);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-    }
+    if (!_server)
+        return;
+    const pid_t pid = _server->id();
+    if (_server->terminate() || _name.empty())
+        return;
+    // Killed, it could not take its socket and lock file away: a test run
+    // leaves nothing behind on the machine, so they go here (the lock file
+    // names the server that holds it; another server's stays).
+    std::fprintf(stderr, "Xvfb %s did not end on SIGTERM within 5 s: killed\n", _name.c_str());
+    const std::string number = _name.substr(1);
+    const std::string lock = "/tmp/.X" + number + "-lock";
+    long owner = 0;
+    std::ifstream(lock) >> owner;
+    if (owner != pid)
+        return;
+    std::remove(("/tmp/.X11-unix/X" + number).c_str());
+    std::remove(lock.c_str());
 }
 
 int runTestsOnXvfb(int argc, char** argv, int width, int height)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include <sys/types.h>
+class ChildProcess;
 
 // A private X server for client tests: Xvfb with software OpenGL on a display
 // number it picks itself (-displayfd), so parallel tests never collide.
@@ -10,7 +11,7 @@ class XvfbDisplay
 {
 public:
     XvfbDisplay(int width = 1280, int height = 1024);
-    ~XvfbDisplay();
+    ~XvfbDisplay();  // stops the server, killing it if it will not end
 
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
@@ -20,7 +21,7 @@ public:
     const std::string& error() const { return _error; }
 
 private:
-    pid_t _pid = -1;
+    std::unique_ptr<ChildProcess> _server;
     std::string _name;
     std::string _error;
 };
