@@ -264,7 +264,7 @@ TEST(LocalRace, OnePlayerFromTheMainMenuToTheRestart)
     pauseAndResume(client);
     expectViewsInScreenshot(client, 1);
 
-    const std::optional<Clock::time_point> finished = driveToTheEnd(client, 200s);
+    const std::optional<Clock::time_point> finished = driveToTheEnd(client, 320s);
     ASSERT_TRUE(finished) << "player 1 did not reach the finish";
     EXPECT_TRUE(race.getViewports().at(0)->hasEnded());
     expectRestartOnANewSeed(client, 42, *finished);

@@ -10,7 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::optional<std::string>& input, int passFd)
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::optional<std::string>& input, int passFd,
+                           bool quiet)
 {
     int outPipe[2];
     int inPipe[2] = {-1, -1};
@@ -21,7 +22,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::opti
     for (std::string& s : strings)
         args.push_back(&s[0]);
     args.push_back(nullptr);
-    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
 
     // fork rather than posix_spawn: the child must die with the test even
     // when the test crashes, which only the child itself can ask for.
@@ -31,6 +32,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::opti
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(outPipe[1], 1);
         dup2(input ? inPipe[0] : devNull, 0);
+        if (quiet)
+            dup2(devNull, 2);
         // dup2 onto itself would keep close-on-exec: clear it instead.
         if (passFd >= 0)
             fcntl(passFd, F_SETFD, 0);

@@ -16,10 +16,11 @@ class ChildProcess
 public:
     // Starts the program (looked up on PATH). `input`, when given, is written
     // to its standard input, which is then closed; its standard output is
-    // kept for output(). `passFd` stays open in the program. Throws
-    // std::runtime_error when it cannot start.
+    // kept for output(). `passFd` stays open in the program. Its standard
+    // error is the test's unless `quiet`. Throws std::runtime_error when it
+    // cannot start.
     explicit ChildProcess(const std::vector<std::string>& argv, const std::optional<std::string>& input = {},
-                          int passFd = -1);
+                          int passFd = -1, bool quiet = false);
     ~ChildProcess();
 
     ChildProcess(const ChildProcess&) = delete;

@@ -30,7 +30,7 @@ XvfbDisplay::XvfbDisplay(int width, int height)
         _server = std::make_unique<ChildProcess>(
             std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                                      "-nolisten", "tcp", "-noreset", "+extension", "GLX"},
-            std::nullopt, fds[1]);
+            std::nullopt, fds[1], true);
     }
     catch (const std::runtime_error& e)
     {
@@ -41,7 +41,8 @@ XvfbDisplay::XvfbDisplay(int width, int height)
     }
     close(fds[1]);
 
-    // Xvfb writes its display number once it accepts connections.
+    // Xvfb writes its display number once it accepts connections (and a
+    // complaint on its standard error for every number already taken).
     std::string number;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline)
