@@ -58,7 +58,6 @@ Window::Window(Application* application, Ogre::Root* root, unsigned width, unsig
     requireDisplay();
     installX11ErrorFilter();
     openNativeWindow(width, height, fullscreen, antiAliasing);
-    sfmlWindow->setFramerateLimit(60);
 
     // The engine binds to whatever context is current: it must be this window's.
     sfmlWindow->setActive(true);
@@ -91,6 +90,9 @@ void Window::openNativeWindow(unsigned& width, unsigned& height, bool fullscreen
         sfmlWindow = new sf::RenderWindow(mode, "Korvane", style, contextSettings(antiAliasing));
     else
         sfmlWindow->create(mode, "Korvane", style, contextSettings(antiAliasing));
+    // SFML forgets the frame-rate limit whenever it creates a window, so a
+    // rebuilt window would otherwise render as fast as it can.
+    sfmlWindow->setFramerateLimit(60);
     // Window managers (and Xvfb without one) may place a new window partly
     // off the screen; the menus expect all of it on the desktop.
     if (!fullscreen)

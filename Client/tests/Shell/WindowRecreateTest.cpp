@@ -1,6 +1,7 @@
 // Rebuilding the window with another size, mode and anti-aliasing, on a real
 // application under Xvfb: the window that the desktop sees changes, the menu
 // keeps being drawn into it, and the engine and the GUI follow the new size.
+#include <chrono>
 #include <memory>
 
 #include <CEGUI/CEGUI.h>
@@ -78,6 +79,15 @@ protected:
         EXPECT_GT(capture.distinctColours(), 16u) << what << ": the menu is drawn";
     }
 
+    // How long the program takes to present this many frames.
+    std::chrono::duration<double> timeFrames(int frames)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i)
+            manager->runOnce();
+        return std::chrono::steady_clock::now() - start;
+    }
+
     std::unique_ptr<Logger> logger;
     std::unique_ptr<Application> application;
     std::unique_ptr<StateManager> manager;
@@ -107,4 +117,15 @@ TEST_F(WindowRecreate, TakesEachNewSizeModeAndLevelAndKeepsDrawing)
         EXPECT_EQ(application->window->isFullscreen(), step.fullscreen) << step.what;
         expectWindow(step.expectedWidth, step.expectedHeight, step.what);
     }
+}
+
+TEST_F(WindowRecreate, KeepsToSixtyFramesASecondAfterARebuild)
+{
+    // At most 60 frames a second: 60 frames span at least 59 frame periods,
+    // however fast the machine draws them (a slow machine only adds time).
+    // Small windows draw fast enough for an unlimited loop to show.
+    const double least = 59.0 / 60.0 * 0.9;
+    EXPECT_GE(timeFrames(60).count(), least) << "as created";
+    application->window->recreate(320, 240, false, 0);
+    EXPECT_GE(timeFrames(60).count(), least) << "rebuilt";
 }
