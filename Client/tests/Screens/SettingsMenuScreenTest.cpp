@@ -3,6 +3,8 @@
 // window that the desktop sees.
 #include <algorithm>
 
+#include <OgreMaterialManager.h>
+
 #include "../Shell/FakeJoystickState.h"
 #include "SettingsScreenFixture.h"
 #include "Shell/ControllerAssignment.h"
@@ -197,6 +199,25 @@ TEST_F(SettingsMenuScreenTest, AntiAliasingAloneRebuildsTheWindowWithoutACountdo
     EXPECT_FALSE(screen->isDialogOpen());
     EXPECT_EQ(file(), defaultsWith({{"FSAA", "4"}}));
     EXPECT_EQ(desktopWindowSize(), std::make_pair(800, 600));
+}
+
+TEST_F(SettingsMenuScreenTest, AnisotropyAppliedIsWrittenAndFiltersTheTextures)
+{
+    start();
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    choose("AF", "16x");
+    click(widget("Apply"));
+    EXPECT_EQ(file(), defaultsWith({{"AnisotropicFiltering", "16"}}));
+    EXPECT_EQ(materials.getDefaultAnisotropy(), 16u);
+    EXPECT_EQ(materials.getDefaultTextureFiltering(Ogre::FT_MIN), Ogre::FO_ANISOTROPIC);
+    EXPECT_EQ(materials.getDefaultTextureFiltering(Ogre::FT_MAG), Ogre::FO_ANISOTROPIC);
+
+    choose("AF", "None");
+    click(widget("Apply"));
+    EXPECT_EQ(file(), defaultSettingsFile());
+    for (Ogre::FilterType type : {Ogre::FT_MIN, Ogre::FT_MAG, Ogre::FT_MIP})
+        EXPECT_EQ(materials.getDefaultTextureFiltering(type), Ogre::FO_LINEAR) << "trilinear, filter " << type;
+    EXPECT_FALSE(screen->isDialogOpen()) << "no countdown for a texture setting";
 }
 
 TEST_F(SettingsMenuScreenTest, AResolutionTheDisplayCannotTakeKeepsTheWindowWithAMessage)
