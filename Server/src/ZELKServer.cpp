@@ -179,6 +179,14 @@ void ZELKServer::dropClosedConnections()
     }
 }
 
+std::size_t ZELKServer::owedChecks() const
+{
+    std::size_t owed = 0;
+    for (const auto& entry : pendingChecks)
+        owed += entry.second.outstanding;
+    return owed;
+}
+
 void ZELKServer::checkToken(Network::Server::Client* client, const std::string& login, const std::string& token)
 {
     auto pending = pendingChecks.find(login);
@@ -191,9 +199,11 @@ void ZELKServer::checkToken(Network::Server::Client* client, const std::string& 
         handler->releaseClient(client, true);
         return;
     }
-    if (pending == pendingChecks.end() && pendingChecks.size() >= MaxPendingChecks) {
-        faults.info("Authentication of {} refused: {} token checks are pending", boundedForLog(login, 128),
-                    pendingChecks.size());
+    // Every owed answer holds a web request, those of closed connections
+    // too: one login cycled through new connections counts each of them.
+    const std::size_t owed = owedChecks();
+    if (owed >= MaxPendingChecks) {
+        faults.info("Authentication of {} refused: {} token checks are pending", boundedForLog(login, 128), owed);
         client->sendAuthError(ErrorServerFull);
         handler->releaseClient(client, true);
         return;

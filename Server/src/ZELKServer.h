@@ -59,6 +59,8 @@ public:
 private:
     uint32_t playerCount() const;
     void dropClosedConnections();
+    // Answers the service owes, for every login.
+    std::size_t owedChecks() const;
 
     INetworkHandler* handler;
     ServerConfig* config;

@@ -368,6 +368,32 @@ TEST_F(Registration, PendingTokenChecksAreBounded)
     EXPECT_EQ(requestsTo(standIn, "servers/checktoken").size(), ZELKServer::MaxPendingChecks);
 }
 
+TEST_F(Registration, ChecksOwedForClosedConnectionsOfOneLoginCountTowardsTheBound)
+{
+    FakeHandler handler(SecureConfig);
+    ZELKServer zelk(&handler, 7896, standIn.endpoint());
+    ASSERT_TRUE(zelk.connect());
+    standIn.scriptMode("servers/checktoken", "noanswer", 0.0, 100);
+    // One login, each time from a new connection that closes before its
+    // answer: each frees the login at once, and each leaves a check owed.
+    Network::ENet::ENetServer transport;
+    std::vector<std::unique_ptr<Network::ENet::ENetServer::Client>> closed;
+    for (size_t i = 0; i < ZELKServer::MaxPendingChecks; ++i) {
+        closed.push_back(std::make_unique<Network::ENet::ENetServer::Client>(&transport, 100 + i));
+        zelk.checkToken(closed.back().get(), "eve", "token");
+        zelk.update(0.01f);
+    }
+    ASSERT_EQ(handler.released.size(), ZELKServer::MaxPendingChecks);
+    // Every check owed counts: this login and any other are refused now.
+    FakeClient eve, frank;
+    zelk.checkToken(&eve, "eve", "token");
+    zelk.checkToken(&frank, "frank", "token");
+    EXPECT_EQ(eve.errors, std::vector<int>{0});
+    EXPECT_EQ(frank.errors, std::vector<int>{0});
+    ASSERT_TRUE(waitForRequests(standIn, "servers/checktoken", ZELKServer::MaxPendingChecks));
+    EXPECT_EQ(requestsTo(standIn, "servers/checktoken").size(), ZELKServer::MaxPendingChecks);
+}
+
 TEST_F(Registration, EndpointFromTheConfigurationFile)
 {
     FakeHandler plain("[Server]\nName=x\n");
