@@ -28,6 +28,7 @@ if(KORVANE_TESTS)
     LIBS KorvaneNetwork)
   korvane_add_test(network_loopback
     SOURCES ${KORVANE_NET_DIR}/tests/LoopbackTest.cpp ${KORVANE_NET_DIR}/tests/RobustnessTest.cpp
+            ${KORVANE_NET_DIR}/tests/ConnectionLimitsTest.cpp
             ${KORVANE_NET_DIR}/tests/TestLog.cpp
     LIBS KorvaneNetwork
     TIMEOUT 120)
