@@ -90,15 +90,23 @@ TEST_F(Attack, LoginsMustBeNamesThatFitOnAScreen)
     for (int i = 0; i < 32; ++i)
         widest += "\xc3\xa9"; // 32 characters in 64 bytes
 
-    const std::string logins[] = {"", std::string(33, 'm'), widest + "e", std::string(200 * 1024, 'x')};
+    // One character and 128 bytes that only continue it: 129 bytes.
+    const std::string longest = "a" + std::string(128, '\x80');
+    const std::string logins[] = {"", std::string(33, 'm'), widest + "e", longest};
 
     AttackClient attacker;
     ASSERT_TRUE(attacker.connect(port, std::size(logins)));
     for (std::size_t i = 0; i < std::size(logins); ++i)
         attacker.authenticate(i, logins[i]);
-    // An empty login and one over 32 characters are invalid credentials (3).
-    ASSERT_TRUE(AttackClient::waitUntil([&] { return attacker.authErrors().size() >= 3; }, 10s));
-    EXPECT_EQ(attacker.authErrors(), (std::vector<int>{3, 3, 3}));
+    // From another address: one address has room for four connections
+    // awaiting admission.
+    AttackClient huge("127.0.0.4");
+    ASSERT_TRUE(huge.connect(port));
+    huge.authenticate(0, std::string(200 * 1024, 'x'));
+    // An empty login and one over 32 characters or 128 bytes are invalid
+    // credentials (3).
+    ASSERT_TRUE(AttackClient::waitUntil([&] { return attacker.authErrors().size() >= 4; }, 10s));
+    EXPECT_EQ(attacker.authErrors(), (std::vector<int>{3, 3, 3, 3}));
     // 32 characters are admitted.
     AttackClient widestName("127.0.0.3");
     ASSERT_TRUE(widestName.connect(port));
@@ -111,7 +119,8 @@ TEST_F(Attack, LoginsMustBeNamesThatFitOnAScreen)
     const auto players = honest.events(BotEvent::AuthSuccess)[0].players;
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players.begin()->second, widest);
-    EXPECT_TRUE(attacker.admissions().empty()); // the 200 KB login was never admitted
+    EXPECT_TRUE(attacker.admissions().empty());
+    EXPECT_TRUE(huge.admissions().empty()); // the 200 KB login was never admitted
     EXPECT_LT(longestLine(log()), 512u);
 }
 
