@@ -149,6 +149,24 @@ TEST_F(ServerFixture, BadConfigNumberFallsBackToItsMinimum)
               std::string::npos);
 }
 
+TEST_F(ServerFixture, MinimumAboveTheMaximumWaitsForAFullServer)
+{
+    // Waiting for 8 when 2 are admitted would wait forever: the lobby waits
+    // for 2, and the race starts with them.
+    startServer("[Game]\nMaxPlayerCount=2\nMinPlayerCount=8\nSecondsBeforeGameStart=1\n");
+    Bot& alice = addBot(botNamed("alice"));
+    admitted(alice);
+    Bot& bob = addBot(botNamed("bob", BotOptions::Driving::Idle));
+    admitted(bob);
+    const auto countdown = alice.waitFor(BotEvent::GameStartCountdown, 10s);
+    ASSERT_TRUE(countdown) << server.output();
+    EXPECT_EQ(countdown->a, 1);
+    EXPECT_TRUE(alice.waitFor(BotEvent::GameStarted, 10s)) << server.output();
+    EXPECT_NE(server.output().find("MinPlayerCount is 8, but at most 2 players are admitted: waiting for 2 players"),
+              std::string::npos)
+        << server.output();
+}
+
 // --- Lobby -----------------------------------------------------------------
 
 TEST_F(ServerFixture, ServerInformationOnConnect)
