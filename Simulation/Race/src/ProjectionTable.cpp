@@ -58,7 +58,7 @@ ProjectionTable::ProjectionTable()
         Logger::instance().error("[Race] Cannot open {}", path);
         return;
     }
-    _file->stream << "SplineParam,Error" << '\n';
+    _file->stream << "SplineParam,Error" << std::endl;
 }
 
 ProjectionTable::~ProjectionTable()
@@ -75,8 +75,10 @@ void ProjectionTable::write(float splineParam, float error)
     if (!_file)
         return;
     std::lock_guard<std::mutex> lock(_file->mutex);
+    // Flushed line by line: a table read while the race runs, or left by a
+    // program that stopped abruptly, holds every step taken so far.
     if (_file->generation == _generation && _file->stream.is_open())
-        _file->stream << splineParam << ',' << error << '\n';
+        _file->stream << splineParam << ',' << error << std::endl;
 }
 
 bool ProjectionTable::isOpen() const

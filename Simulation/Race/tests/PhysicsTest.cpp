@@ -387,6 +387,13 @@ TEST(ProjectionTable, HeaderAndOneLinePerShipAndStep)
         r->setMovement(Movement(behind, glm::vec3(0.0f), 0.0f));
         physics.update(0.01f, false);
         physics.update(0.01f, false);
+        // Every line is in the file as soon as it is written, while the
+        // table is still open: header and 3 ships x 2 steps.
+        std::ifstream open(home + "/Korvane/proj.csv");
+        std::size_t written = 0;
+        for (std::string line; std::getline(open, line);)
+            ++written;
+        EXPECT_EQ(written, 7u);
     }
     std::ifstream in(home + "/Korvane/proj.csv");
     std::vector<std::string> lines;
