@@ -60,7 +60,7 @@ private:
     // The chunks' bounds centres side by side, in list order, one array per
     // axis: findChunk runs for every ship several times a tick and would
     // otherwise visit every chunk's record. Kept up by addChunk and
-    // removeOldest (chunks never move their bounds once built).
+    // removeOldest (a chunk hands out its bounds read-only).
 
     std::list<TrackChunk*> chunkList;
     std::vector<StartPosition> startPositions;

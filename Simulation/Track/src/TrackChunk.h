@@ -75,10 +75,11 @@ public:
 
     int getId() const { return id; }
     TrackChunkGeometry& getGeometry() { return geometry; }
-    TrackChunkGenerationInfo& getGenerationInfo() { return generationInfo; }
     glm::vec3& getOffset() { return offset; }
 
     const TrackChunkGeometry& getGeometry() const { return geometry; }
+    // Read-only: a track keeps its chunks' bounds centres aside for
+    // findChunk, so a chunk's bounds must not change once it is built.
     const TrackChunkGenerationInfo& getGenerationInfo() const { return generationInfo; }
     const glm::vec3& getOffset() const { return offset; }
 

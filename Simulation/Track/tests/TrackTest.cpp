@@ -180,6 +180,9 @@ TrackChunk* nearestByWalk(Track& track, const glm::vec3& point)
 // keeps aside cannot fall behind it.
 static_assert(std::is_const_v<std::remove_reference_t<decltype(std::declval<Track&>().chunks())>>,
               "chunks() must not hand out a list that can be edited");
+// Nor can a chunk's bounds move under them.
+static_assert(std::is_const_v<std::remove_reference_t<decltype(std::declval<TrackChunk&>().getGenerationInfo())>>,
+              "getGenerationInfo() must not hand out bounds that can be edited");
 
 // findChunk keeps the chunk centres aside: whatever is done to the track, it
 // must answer as the plain walk does, and never with a chunk that is gone.
