@@ -378,9 +378,11 @@ TEST_F(Transport, HttpsChecksTheHostName)
     WebTestSupport::Call call = pingOnce();
     EXPECT_EQ(call.error, "Connection failed");
     const std::string log = WebTestSupport::logText().substr(logStart);
-    EXPECT_NE(log.find("[ZELK] TLS with " + standIn.endpoint().host + ":" + std::to_string(standIn.port()) + " refused: "),
+    EXPECT_NE(log.find("[info] [ZELK] TLS with " + standIn.endpoint().host + ":" + std::to_string(standIn.port()) + " refused: "),
               std::string::npos)
         << log;
+    // curl's own words say it was the host name.
+    EXPECT_NE(log.find("host name"), std::string::npos) << log;
 }
 
 // A service that keeps connections open: every request still opens one of
