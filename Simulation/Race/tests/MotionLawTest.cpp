@@ -89,6 +89,12 @@ const LawCase LAW_CASES[] = {
     // line point of where the step started, (200, 0, 0).
     {"falling beside the track, beyond the fall distance", {200, 0, 62}, {0, 0, 0}, 0, 0, 0, 0, 0.1f,
      {200, 1, 0}, {0, 0, 0}, 0, true},
+    // Moving along the track and yawing: the step ends near x = 201.9, but
+    // the set-back uses the centre-line point of where the step started,
+    // (200, 0, 0); the yaw law still runs (1 + (0 - 5) x 0.1 = 0.5) and the
+    // set-back leaves the yaw rate alone.
+    {"falling while moving and yawing", {200, 0, 62}, {20, 0, 0}, 1.0f, 0, 0, 0, 0.1f,
+     {200, 1, 0}, {0, 0, 0}, 0.5f, true},
 };
 
 void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance, const std::string& what)
@@ -266,6 +272,46 @@ TEST_F(MotionLawTest, ShipContactBumpsBothShipsOnceAndHandsOverTheNormalSpeed)
             ship->update(0.25f);
             EXPECT_FALSE(ship->hasEffect(EffectType::Bump)) << what << " " << ship->getName();
         }
+        players.removePlayer(mover.getId());
+        players.removePlayer(other.getId());
+    }
+}
+
+// An oblique contact: the mover (after its step at (200.498875, 0.998875,
+// 0), velocity (49.775, -0.225, 0), as above) touches a dead ship 1.2 ahead
+// and 1.6 to its right, 2 away. n = (S - O) / 2 = (-0.6, 0, -0.8);
+// vS . n = -29.865, so vSn = (17.919, 0, 23.892) and vSt = vS - vSn =
+// (31.856, -0.225, -23.892). Only the normal part is handed over: the other
+// ship takes vSn (it was at rest), and a shielded one sends the mover on
+// with vSt alone.
+TEST_F(MotionLawTest, ObliqueShipContactHandsOverOnlyTheNormalPart)
+{
+    struct ObliqueCase
+    {
+        bool shieldMover, shieldOther;
+        glm::vec3 moverVelocity, otherVelocity;
+    };
+    const ObliqueCase cases[] = {
+        {false, false, {49.775f, -0.225f, 0.0f}, {17.919f, 0.0f, 23.892f}},
+        {false, true, {31.856f, -0.225f, -23.892f}, {17.919f, 0.0f, 23.892f}},
+        {true, false, {49.775f, -0.225f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const ObliqueCase& c : cases)
+    {
+        const std::string what = std::string(c.shieldMover ? "shielded mover" : "mover") + " into " +
+                                 (c.shieldOther ? "shielded other" : "other");
+        IPlayer& mover = addShip("Mover", Movement(glm::vec3(200, 1, 0), glm::vec3(50, 0, 0), 0.0f));
+        IPlayer& other = addShip("Other", Movement(glm::vec3(201.698875f, 0.998875f, 1.6f), glm::vec3(0.0f), 0.0f));
+        other.kill();
+        if (c.shieldMover)
+            mover.addEffect(new Effect(EffectType::Shield, 10.0f));
+        if (c.shieldOther)
+            other.addEffect(new Effect(EffectType::Shield, 10.0f));
+        listener.events.clear();
+        physics.update(0.01f, true);
+        EXPECT_EQ(listener.events, (std::vector<std::string>{"collided Mover Other"})) << what;
+        expectNear(mover.getMovement().velocity, c.moverVelocity, 2e-3f, what + ": mover");
+        expectNear(other.getMovement().velocity, c.otherVelocity, 2e-3f, what + ": other");
         players.removePlayer(mover.getId());
         players.removePlayer(other.getId());
     }
