@@ -112,3 +112,34 @@ TEST(BonusSpawning, ChunkByChunkWhenAndWhereForAScriptedRandomSource)
     }
     logic.removeListener(&listener);
 }
+
+// An update that takes the spawning timer past 0.5 s starts it again from 0,
+// not from the time beyond 0.5. With updates of 0.375 s (exact in binary)
+// the timer reads 0.375, 0.75 (check), 0.375, 0.75 (check), ...: a check at
+// every second update. Carrying the excess over would check at updates 2,
+// 3, 4, 6, 7, 8. The leader moves on one chunk per update, so every check
+// considers a new chunk and draws exactly once (the gate, scripted to stop).
+TEST(BonusSpawning, AnOverdueCheckDropsTheTimeBeyondItsPeriod)
+{
+    auto* random = new ScriptedRandom();
+    GameLogic logic(true, true, std::unique_ptr<ARandomNumberGenerator>(random));
+    IPlayer* ship = logic.getPlayerManager()->addPlayer("Leader");
+    logic.generateTrack(17);
+    logic.start(0);
+    random->arm();
+    random->push(std::vector<int>(8, 1));
+    const Track& track = *logic.getTrack();
+
+    std::vector<int> checkedAt;
+    for (int update = 1; update <= 8; ++update)
+    {
+        ship->setMovement(restingOn(track, update, 0.5f));
+        const std::size_t before = random->scriptedDraws();
+        logic.update(0.375f);
+        ASSERT_EQ(logic.getRanking().front().chunkId, static_cast<std::uint32_t>(update));
+        if (random->scriptedDraws() > before)
+            checkedAt.push_back(update);
+    }
+    EXPECT_EQ(checkedAt, (std::vector<int>{2, 4, 6, 8}));
+    EXPECT_EQ(random->unscriptedDraws(), 0u);
+}
