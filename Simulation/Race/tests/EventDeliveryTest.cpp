@@ -41,8 +41,10 @@ public:
     void onCountdown(int) override {}
     void onBonusCreated(const IBonus& bonus) override
     {
+        // The server sends the pose it finds here: it must already be set.
         add("bonusCreated", word(listed(bonus), "listed", "unlisted"),
-            word(bonus.getChunkId() >= 0, "placed", "unplaced"));
+            word(bonus.getChunkId() >= 0, "placed", "unplaced"),
+            word(bonus.getMovement().position != glm::vec3(0.0f), "posed", "unposed"));
     }
     void onBonusRemoved(const IBonus& bonus) override
     {
@@ -168,7 +170,7 @@ const std::vector<Scenario> SCENARIOS = {
          logic.getBonusManager()->spawnRandomBonus(onTrack(logic, 3, 0.5f, glm::vec3(1, 0.5f, 0)), 3);
          return 1;
      },
-     {"bonusCreated listed placed", "tookBonus A held unlisted"}},
+     {"bonusCreated listed placed posed", "tookBonus A held unlisted"}},
     {"bonus used: announced while still held, before it takes effect",
      [](GameLogic& logic, std::vector<IPlayer*>& ships, DeliveryProbe&) {
          logic.getPlayerManager()->takeBonus(*ships[0], *new BonusBoost(&logic));
