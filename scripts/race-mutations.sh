@@ -108,6 +108,15 @@ mutate "bonus spawning period 0.5 s -> 0.4 s" $logic RaceTests -e 's/BONUS_PERIO
 mutate "bonus row always at 0.5" $logic RaceTests -e 's/std::clamp(drawNormal(0.5f, 0.12f), 0.0f, 1.0f)/0.5f/'
 mutate "onPlayerFell raised before the respawn" Simulation/Race/src/PlayerManager.cpp RaceTests \
   -e '/^    player.respawn();$/{N;s/^\(.*\)\n\(.*\)$/\2\n\1/}'
+mutate "set-back at the end of the step, not its start" $physics RaceTests \
+  -e 's/^        setBack(M, P);$/        setBack(M, chunk->project(M.position));/'
+mutate "set-back clears the yaw rate" $physics RaceTests \
+  -e 's/^    M.velocity = glm::vec3(0.0f);$/    M.velocity = glm::vec3(0.0f);\n    M.yawRate = 0.0f;/'
+mutate "ship contact hands over the whole velocity" $physics RaceTests \
+  -e 's/(2.0f \* mS) \* vSn \/ (mS + mO)/(2.0f * mS) * vS \/ (mS + mO)/'
+mutate "bonus spawning timer keeps the excess" $logic RaceTests -e 's/^        _bonusTimer = 0.0f;$/        _bonusTimer -= BONUS_PERIOD;/'
+mutate "onBonusCreated raised before the bonus has its pose" Simulation/Race/src/BonusManager.cpp RaceTests \
+  -e '/^IBonus\* BonusManager::spawnRandomBonus/,/^}/{/bonus->setMovement(movement);/d;s/^    return bonus;$/    bonus->setMovement(movement);\n    return bonus;/}'
 mutate "timer sleeps the float period (10.9 ms)" KorvaneLib/src/Timer.cpp KorvaneLibTests \
   -e 's/std::chrono::milliseconds(static_cast<long long>(_periodMs))/std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<float, std::milli>(_periodMs))/'
 
