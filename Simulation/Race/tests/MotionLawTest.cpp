@@ -3,6 +3,7 @@
 // force divides by 10; on the straight test track up is +Y, the ship faces
 // +X and its right is +Z, the centre line is y = z = 0, the width 48).
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,24 @@ void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
 
 struct MotionLawTest : testing::Test, PhysicsRig
 {
+    // A ship moving at 50 from (200, 1, 0) takes one authoritative step
+    // into a dead ship at `otherAt`, either of them shielded; the step must
+    // report one contact between them.
+    std::pair<IPlayer&, IPlayer&> contact(bool shieldMover, bool shieldOther, const glm::vec3& otherAt,
+                                          const std::string& what)
+    {
+        IPlayer& mover = addShip("Mover", Movement(glm::vec3(200, 1, 0), glm::vec3(50, 0, 0), 0.0f));
+        IPlayer& other = addShip("Other", Movement(otherAt, glm::vec3(0.0f), 0.0f));
+        other.kill();
+        if (shieldMover)
+            mover.addEffect(new Effect(EffectType::Shield, 10.0f));
+        if (shieldOther)
+            other.addEffect(new Effect(EffectType::Shield, 10.0f));
+        listener.events.clear();
+        physics.update(0.01f, true);
+        EXPECT_EQ(listener.events, (std::vector<std::string>{"collided Mover Other"})) << what;
+        return {mover, other};
+    }
 };
 }
 
@@ -250,16 +269,7 @@ TEST_F(MotionLawTest, ShipContactBumpsBothShipsOnceAndHandsOverTheNormalSpeed)
     {
         const std::string what = std::string(c.shieldMover ? "shielded mover" : "mover") + " into " +
                                  (c.shieldOther ? "shielded other" : "other");
-        IPlayer& mover = addShip("Mover", Movement(glm::vec3(200, 1, 0), glm::vec3(50, 0, 0), 0.0f));
-        IPlayer& other = addShip("Other", Movement(glm::vec3(202, 1, 0), glm::vec3(0.0f), 0.0f));
-        other.kill();
-        if (c.shieldMover)
-            mover.addEffect(new Effect(EffectType::Shield, 10.0f));
-        if (c.shieldOther)
-            other.addEffect(new Effect(EffectType::Shield, 10.0f));
-        listener.events.clear();
-        physics.update(0.01f, true);
-        EXPECT_EQ(listener.events, (std::vector<std::string>{"collided Mover Other"})) << what;
+        auto [mover, other] = contact(c.shieldMover, c.shieldOther, glm::vec3(202, 1, 0), what);
         EXPECT_NEAR(mover.getMovement().velocity.x, c.moverSpeed, 1e-3f) << what;
         EXPECT_NEAR(other.getMovement().velocity.x, c.otherSpeed, 1e-3f) << what;
         EXPECT_EQ(other.getMovement().position, glm::vec3(202, 1, 0)) << what;
@@ -300,16 +310,7 @@ TEST_F(MotionLawTest, ObliqueShipContactHandsOverOnlyTheNormalPart)
     {
         const std::string what = std::string(c.shieldMover ? "shielded mover" : "mover") + " into " +
                                  (c.shieldOther ? "shielded other" : "other");
-        IPlayer& mover = addShip("Mover", Movement(glm::vec3(200, 1, 0), glm::vec3(50, 0, 0), 0.0f));
-        IPlayer& other = addShip("Other", Movement(glm::vec3(201.698875f, 0.998875f, 1.6f), glm::vec3(0.0f), 0.0f));
-        other.kill();
-        if (c.shieldMover)
-            mover.addEffect(new Effect(EffectType::Shield, 10.0f));
-        if (c.shieldOther)
-            other.addEffect(new Effect(EffectType::Shield, 10.0f));
-        listener.events.clear();
-        physics.update(0.01f, true);
-        EXPECT_EQ(listener.events, (std::vector<std::string>{"collided Mover Other"})) << what;
+        auto [mover, other] = contact(c.shieldMover, c.shieldOther, glm::vec3(201.698875f, 0.998875f, 1.6f), what);
         expectNear(mover.getMovement().velocity, c.moverVelocity, 2e-3f, what + ": mover");
         expectNear(other.getMovement().velocity, c.otherVelocity, 2e-3f, what + ": other");
         players.removePlayer(mover.getId());
