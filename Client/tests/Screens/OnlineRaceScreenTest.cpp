@@ -46,6 +46,18 @@ LobbyScreen* visitLobby(RaceClient& client, const std::string& login, uint16_t p
     return dynamic_cast<LobbyScreen*>(client.screens().getState("LobbyScreen"));
 }
 
+// The bot joins the client's lobby, and the race the server then starts
+// is on the client's race screen.
+testing::AssertionResult joinsAndRaces(RaceClient& client, Bot& bot, ServerProcess& server, uint16_t port)
+{
+    if (!bot.connect("127.0.0.1", port))
+        return testing::AssertionFailure() << "the bot did not connect";
+    GameScreen& race = client.race();
+    if (!client.pumpUntil([&] { return client.isCurrent("GameScreen") && race.isRaceStarted(); }, 60s))
+        return testing::AssertionFailure() << "no race on the client's screen\n" << server.output();
+    return testing::AssertionSuccess();
+}
+
 // A server for alice and one bot, starting its race a second after both
 // are in; 0 when it did not start.
 uint16_t startServer(ServerProcess& server, unsigned maxPlayers)
@@ -124,10 +136,8 @@ TEST(OnlineRaceScreen, RacesTheServersSeedAndNeitherPausesNorRestartsOnItsOwn)
     ASSERT_TRUE(client.pumpUntil([&] { return lobby->getNetworkHandler() != nullptr; }, 10s));
 
     Bot bob(botOptions("bob", BotOptions::Driving::None));
-    ASSERT_TRUE(bob.connect("127.0.0.1", port));
+    ASSERT_TRUE(joinsAndRaces(client, bob, server, port));
     GameScreen& race = client.race();
-    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen") && race.isRaceStarted(); }, 60s))
-        << server.output();
     const std::optional<BotEvent> started = bob.waitFor(BotEvent::GameStarted, 5s);
     ASSERT_TRUE(started);
     EXPECT_EQ(race.getSeed(), static_cast<unsigned>(started->a)) << "the server's track";
@@ -170,10 +180,8 @@ TEST(OnlineRaceScreen, FollowsTheServersPositionsAndRacesItsNextSeed)
     const uint32_t alice = lobby->getNetworkHandler()->getPlayerId();
 
     Bot bob(botOptions("bob", BotOptions::Driving::Autopilot));
-    ASSERT_TRUE(bob.connect("127.0.0.1", port));
+    ASSERT_TRUE(joinsAndRaces(client, bob, server, port));
     GameScreen& race = client.race();
-    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen") && race.isRaceStarted(); }, 60s))
-        << server.output();
     const std::optional<BotEvent> first = bob.waitFor(BotEvent::GameStarted, 5s);
     ASSERT_TRUE(first);
     ASSERT_EQ(race.getSeed(), static_cast<unsigned>(first->a));
@@ -229,10 +237,8 @@ TEST(OnlineRaceScreen, ShowsTheNameAnotherPlayerChoseAsWrittenNotAsMarkup)
     // exist throws inside the GUI, and the ship's name tag stays blank.
     const std::string name = "[font='Nope']bob";
     Bot bob(botOptions(name, BotOptions::Driving::None));
-    ASSERT_TRUE(bob.connect("127.0.0.1", port));
+    ASSERT_TRUE(joinsAndRaces(client, bob, server, port));
     GameScreen& race = client.race();
-    ASSERT_TRUE(client.pumpUntil([&] { return client.isCurrent("GameScreen") && race.isRaceStarted(); }, 60s))
-        << server.output();
 
     CEGUI::Window* hud = race.getLayout()->getChild("WholeScreen");
     auto shownAsText = [&](CEGUI::Window* row) {
