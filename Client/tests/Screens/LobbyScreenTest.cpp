@@ -101,6 +101,16 @@ protected:
     {
         fromWorkerThread([&] { zelk->notify([&](auto* observer) { observer->onToken(zelk, ok, token); }); });
     }
+    // A token answered for a visit that is over: the current visit goes on
+    // waiting for its own, and the token never reaches the server.
+    void expectStaleTokenIgnored(const std::string& token)
+    {
+        answerToken(true, token);
+        for (int i = 0; i < 30; ++i)
+            manager->runOnce();
+        EXPECT_EQ(title(), "Authentication...");
+        EXPECT_EQ(webService->requests().find(token), std::string::npos);
+    }
 
     LobbyScreen* lobby = nullptr;
     std::unique_ptr<StandIn> webService;
@@ -246,11 +256,7 @@ TEST_F(LobbyVisit, AJoinTokenAnsweredAfterThePlayerLeftIsNotSentOnALaterVisit)
     visit("alice", "127.0.0.1", port, "41");
     ASSERT_TRUE(stepUntil([&] { return zelk->tokenRequests.size() == 2; }, 10s)) << title();
 
-    answerToken(true, "token-of-the-first-visit");
-    for (int i = 0; i < 30; ++i)
-        manager->runOnce();
-    EXPECT_EQ(title(), "Authentication...");
-    EXPECT_EQ(webService->requests().find("token-of-the-first-visit"), std::string::npos);
+    expectStaleTokenIgnored("token-of-the-first-visit");
 
     zelk->setLastError("Request timed out");
     answerToken(false, "");
@@ -273,11 +279,7 @@ TEST_F(LobbyVisit, AJoinTokenStillAwaitedWhenTheRaceStartsIsNotSentOnALaterVisit
 
     visit("alice", "127.0.0.1", port, "41");
     ASSERT_TRUE(stepUntil([&] { return zelk->tokenRequests.size() == 2; }, 10s)) << title();
-    answerToken(true, "token-of-the-raced-visit");
-    for (int i = 0; i < 30; ++i)
-        manager->runOnce();
-    EXPECT_EQ(title(), "Authentication...");
-    EXPECT_EQ(webService->requests().find("token-of-the-raced-visit"), std::string::npos);
+    expectStaleTokenIgnored("token-of-the-raced-visit");
 }
 
 TEST_F(LobbyVisit, EveryAuthenticationErrorCodeHasItsText)
