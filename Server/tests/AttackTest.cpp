@@ -3,6 +3,7 @@
 #include "AttackClient.h"
 #include "Protocol.h"
 #include "ServerFixture.h"
+#include "CountOf.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,6 @@ std::pair<std::string, std::string> loginsWithOneId()
         if (!inserted)
             return {it->second, login};
     }
-}
-
-std::size_t countOf(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 std::size_t longestLine(const std::string& text)

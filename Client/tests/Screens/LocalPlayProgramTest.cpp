@@ -13,6 +13,7 @@
 #include "ClientProcess.h"
 #include "../Online/KeyboardPlayer.h"
 #include "PumpUntil.h"
+#include "CountOf.h"
 
 using namespace std::chrono_literals;
 
@@ -29,14 +30,6 @@ std::vector<std::string> screenshots(const std::string& folder)
             files.push_back(name);
     }
     return files;
-}
-
-size_t count(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 // The program runs on its own: the test only looks again now and then.
@@ -93,5 +86,5 @@ TEST(LocalPlayProgram, SeedFortyTwoCountsDownPausesTakesAScreenshotAndRestartsOn
     ASSERT_TRUE(player.press("o"));
     ASSERT_TRUE(player.waitForLog("Race restarts on seed")) << player.log();
     EXPECT_EQ(player.log().find("Race restarts on seed 42\n"), std::string::npos);
-    EXPECT_TRUE(waitFor([&] { return count(player.log(), "Race started on seed") == 2; }, 90s)) << player.log();
+    EXPECT_TRUE(waitFor([&] { return countOf(player.log(), "Race started on seed") == 2; }, 90s)) << player.log();
 }

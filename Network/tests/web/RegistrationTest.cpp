@@ -19,6 +19,7 @@
 #include "Utils.h"
 #include "WebTestSupport.h"
 #include "ZELKServer.h"
+#include "CountOf.h"
 
 using namespace std::chrono_literals;
 using WebTestSupport::Recorder;
@@ -69,14 +70,6 @@ struct FakeHandler : INetworkHandler
     std::vector<std::pair<Network::Server::Client*, std::string>> accepted;
     std::vector<std::pair<Network::Server::Client*, bool>> released;
 };
-
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 // Requests of the stand-in for one path, in arrival order.
 std::vector<std::pair<std::string, std::string>> requestsTo(StandIn& standIn, const std::string& path)

@@ -13,6 +13,7 @@
 #include "ServerProcess.h"
 #include "StandIn.h"
 #include "WebTestSupport.h"
+#include "CountOf.h"
 
 using namespace std::chrono_literals;
 using KorvaneBot::Bot;
@@ -29,14 +30,6 @@ std::string zelkSection(const Network::Curl::ZELKEndpoint& endpoint)
     if (!endpoint.caFile.empty())
         text += "CAFile=" + endpoint.caFile + "\n";
     return text;
-}
-
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 std::unique_ptr<Bot> connectBot(const std::string& login, std::optional<std::string> token, uint16_t port)
